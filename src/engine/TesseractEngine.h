@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+// Raised when the recognizer cannot start, e.g. because language data is missing.
+// what() carries the message shown to the user.
+class TesseractError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One Tesseract engine. Not thread-safe: each thread uses its own (see forThisThread).
+// The engine runs single-threaded; pages are recognized in parallel instead.
+class TesseractEngine {
+public:
+    // Tesseract's page segmentation modes that the program uses.
+    enum class PageMode {
+        automatic = 3,    // full layout analysis; also reads lines turned by 90°
+        singleColumn = 4, // one column of horizontal lines
+        singleBlock = 6,  // one uniform block of horizontal text
+    };
+
+    // A recognized line: pixel box in the recognized image (origin top-left), confidence 0…1.
+    struct Line {
+        QString text;
+        QRect box;
+        float confidence = 0;
+    };
+
+    // Throws TesseractError naming the missing language pack when data is missing.
+    TesseractEngine(const QString& languages, PageMode mode);
+    ~TesseractEngine();
+    TesseractEngine(const TesseractEngine&) = delete;
+    TesseractEngine& operator=(const TesseractEngine&) = delete;
+
+    // Lines in Tesseract's reading order; empty lines are dropped. `dpi` is a hint for
+    // the recognizer's size assumptions.
+    QList<Line> recognizeLines(const QImage& image, int dpi = 300);
+
+    const QString& languages() const { return languages_; }
+    PageMode pageMode() const { return mode_; }
+
+    // PAPERLOOM_OCR_LANGUAGES in Tesseract's "deu+eng" form; "eng" when unset.
+    static QString configuredLanguages();
+
+    // The engine of the calling thread for these languages and mode, created on first
+    // use and reused for the life of the thread. Throws like the constructor.
+    static TesseractEngine& forThisThread(const QString& languages, PageMode mode);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    QString languages_;
+    PageMode mode_;
+};
