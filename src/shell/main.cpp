@@ -1,14 +1,63 @@
-// Paperloom's entry point.
+// Paperloom's entry point: a command-line mode when the line asks for one, else the
+// graphical application.
+#include "shell/CommandLine.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 
-int main(int argc, char** argv) {
+#include <cstdio>
+
+namespace {
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void setIdentity() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Paperloom"));
+    QCoreApplication::setApplicationName(QStringLiteral("Paperloom"));
+}
+
+int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Paperloom"));
-    QApplication::setApplicationName(QStringLiteral("Paperloom"));
+    setIdentity();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Paperloom"));
     window.resize(1100, 720);
     window.show();
     return app.exec();
+}
+
+// The command-line modes draw and read images but never show a window.
+int runCommandLineMode(const CommandLine& line, int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    setIdentity();
+    switch (line.mode) {
+    case CommandLine::Mode::rawScanUsage:
+        std::fprintf(stderr, "usage: paperloom --rawscan OUTPUT-FOLDER\n"
+                             "--rawscan must be followed by an output folder\n");
+        return 64;
+    case CommandLine::Mode::caps:
+    case CommandLine::Mode::rawScan:
+        std::fprintf(stderr, "scanner diagnostics are not available in this build\n");
+        return 2;
+    default:
+        std::fprintf(stderr, "this command-line mode is not available in this build\n");
+        return 2;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = CommandLine::parse(argumentList(argc, argv));
+    if (line.mode == CommandLine::Mode::application)
+        return runApplication(argc, argv);
+    return runCommandLineMode(line, argc, argv);
 }
