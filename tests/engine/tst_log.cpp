@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "engine/Enums.h"
 #include "engine/Log.h"
 
 #include <QDir>
@@ -76,6 +77,8 @@ private Q_SLOTS:
         QCOMPARE(logItemText(QUuid(QStringLiteral("{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"))),
                  QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
         QCOMPARE(logItemText(std::runtime_error("device busy")), QStringLiteral("device busy"));
+        QCOMPARE(logItemText(ColorMode::blackWhite), QStringLiteral("blackWhite"));
+        QCOMPARE(logItemText(PaperSize::a4), QStringLiteral("1"));
         QCOMPARE(logItemText(QSize(3, 4)), QStringLiteral("QSize(3, 4)"));
     }
 
