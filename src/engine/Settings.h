@@ -136,6 +136,7 @@ template <> std::optional<ExportOptions> decodeJson<ExportOptions>(const QByteAr
 template <> std::optional<ScannerCounter> decodeJson<ScannerCounter>(const QByteArray& json);
 template <> std::optional<ScannerCounters> decodeJson<ScannerCounters>(const QByteArray& json);
 
-// Upper-case 8-4-4-4-12 text without braces, and its strict reader.
+// Upper-case 8-4-4-4-12 text without braces, and its strict reader: 8-4-4-4-12 hexadecimal
+// digits in either case (as other writers may produce), no braces, blanks or other forms.
 QString uuidText(const QUuid& uuid);
 std::optional<QUuid> uuidFromText(const QString& text);
