@@ -22,9 +22,11 @@ class TaskChain final : public QObject {
 
 public:
     // The job's turn. Copyable; the turn ends at the first call or when the last copy is
-    // destroyed, whichever comes first. Later calls do nothing.
+    // destroyed, whichever comes first. Later calls do nothing. A default-made handle
+    // holds no turn.
     class Done {
     public:
+        Done() = default;
         void operator()() const;
 
     private:
