@@ -50,28 +50,25 @@ void AppState::upgradeNameTemplate() {
     SettingsStore::save(exportOptions_);
 }
 
+template <typename T>
+void AppState::assignStored(T& field, const T& value, void (AppState::*changed)()) {
+    const bool differs = !(field == value);
+    field = value;
+    SettingsStore::save(field); // every assignment stores, changed or not
+    if (differs)
+        Q_EMIT(this->*changed)();
+}
+
 void AppState::setSettings(const ScanSettings& settings) {
-    const bool changed = !(settings_ == settings);
-    settings_ = settings;
-    SettingsStore::save(settings_);
-    if (changed)
-        Q_EMIT settingsChanged();
+    assignStored(settings_, settings, &AppState::settingsChanged);
 }
 
 void AppState::setProfiles(const QList<ScanProfile>& profiles) {
-    const bool changed = profiles_ != profiles;
-    profiles_ = profiles;
-    SettingsStore::save(profiles_);
-    if (changed)
-        Q_EMIT profilesChanged();
+    assignStored(profiles_, profiles, &AppState::profilesChanged);
 }
 
 void AppState::setExportOptions(const ExportOptions& options) {
-    const bool changed = !(exportOptions_ == options);
-    exportOptions_ = options;
-    SettingsStore::save(exportOptions_);
-    if (changed)
-        Q_EMIT exportOptionsChanged();
+    assignStored(exportOptions_, options, &AppState::exportOptionsChanged);
 }
 
 // Profiles ---------------------------------------------------------------------------------

@@ -158,6 +158,7 @@ private:
 
     void setToast(const std::optional<QString>& text);
     template <typename T> void assign(T& field, const T& value, void (AppState::*changed)());
+    template <typename T> void assignStored(T& field, const T& value, void (AppState::*changed)());
 
     ScanSettings settings_;
     QList<ScanProfile> profiles_;

@@ -93,19 +93,23 @@ private Q_SLOTS:
         // Each step: "<ms> flash <text>" or "<ms> expect <text>" ("-" for no toast).
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("one toast lives 2.5 s") << QStringList{
-            QStringLiteral("0 flash Saved a.pdf"), QStringLiteral("2499 expect Saved a.pdf"), QStringLiteral("2500 expect -")};
+            QStringLiteral("0 flash Saved a.pdf"), QStringLiteral("2499 expect Saved a.pdf"),
+            QStringLiteral("2500 expect -")};
         QTest::newRow("newer different text keeps its own 2.5 s")
-            << QStringList{QStringLiteral("0 flash First"), QStringLiteral("1000 flash Second"), QStringLiteral("2500 expect Second"),
+            << QStringList{QStringLiteral("0 flash First"), QStringLiteral("1000 flash Second"),
+                           QStringLiteral("2500 expect Second"),
                            QStringLiteral("3499 expect Second"), QStringLiteral("3500 expect -")};
         QTest::newRow("repeat goes at the first deadline")
-            << QStringList{QStringLiteral("0 flash Same"), QStringLiteral("1000 flash Same"), QStringLiteral("2499 expect Same"),
-                           QStringLiteral("2500 expect -"), QStringLiteral("3500 expect -")};
+            << QStringList{QStringLiteral("0 flash Same"), QStringLiteral("1000 flash Same"),
+                           QStringLiteral("2499 expect Same"), QStringLiteral("2500 expect -"),
+                           QStringLiteral("3500 expect -")};
         QTest::newRow("older text flashed again is cut by the older timer")
-            << QStringList{QStringLiteral("0 flash A"), QStringLiteral("1000 flash B"), QStringLiteral("2000 flash A"),
-                           QStringLiteral("2500 expect -"), QStringLiteral("4500 expect -")};
+            << QStringList{QStringLiteral("0 flash A"), QStringLiteral("1000 flash B"),
+                           QStringLiteral("2000 flash A"), QStringLiteral("2500 expect -"),
+                           QStringLiteral("4500 expect -")};
         QTest::newRow("later flash after expiry starts afresh")
-            << QStringList{QStringLiteral("0 flash A"), QStringLiteral("3000 flash A"), QStringLiteral("5499 expect A"),
-                           QStringLiteral("5500 expect -")};
+            << QStringList{QStringLiteral("0 flash A"), QStringLiteral("3000 flash A"),
+                           QStringLiteral("5499 expect A"), QStringLiteral("5500 expect -")};
     }
     void toastTiming() {
         QFETCH(QStringList, steps);

@@ -96,8 +96,8 @@ private Q_SLOTS:
 
         // Already on disk before anything else happens; untouched when not upgraded.
         QSettings fresh(userDefaults().fileName(), QSettings::IniFormat);
-        const QByteArray onDisk = fresh.value(SettingsStore::key(QStringLiteral("export")))
-                                      .toByteArray();
+        const QByteArray onDisk =
+            fresh.value(SettingsStore::key(QStringLiteral("export"))).toByteArray();
         QCOMPARE(decodeJson<ExportOptions>(onDisk)->nameTemplate, expected);
         if (stored == expected)
             QCOMPARE(onDisk, original);
@@ -122,9 +122,11 @@ private Q_SLOTS:
         QTest::newRow("settings missing a key")
             << settings << QVariant(edited(good, QStringLiteral("duplex"), QJsonValue()));
         QTest::newRow("settings wrong type")
-            << settings << QVariant(edited(good, QStringLiteral("resolution"), QStringLiteral("600")));
+            << settings
+            << QVariant(edited(good, QStringLiteral("resolution"), QStringLiteral("600")));
         QTest::newRow("settings unknown raw value")
-            << settings << QVariant(edited(good, QStringLiteral("colorMode"), QStringLiteral("sepia")));
+            << settings
+            << QVariant(edited(good, QStringLiteral("colorMode"), QStringLiteral("sepia")));
         QTest::newRow("settings as text, not data")
             << settings << QVariant(QString::fromUtf8(good));
         QTest::newRow("profiles not an array") << profiles << QVariant(good);
@@ -132,8 +134,7 @@ private Q_SLOTS:
         const QByteArray brokenJson =
             edited(*encodeJson(broken), QStringLiteral("id"), QStringLiteral("{not-a-uuid}"));
         QTest::newRow("profiles with one bad entry")
-            << profiles
-            << QVariant(QByteArray("[") + *encodeJson(broken) + "," + brokenJson + "]");
+            << profiles << QVariant(QByteArray("[") + *encodeJson(broken) + "," + brokenJson + "]");
         ExportOptions options;
         options.nameTemplate = QStringLiteral("{docdate} {title}");
         QTest::newRow("export missing a key")

@@ -31,11 +31,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("replaced");
         QTest::addColumn<QString>("storedName");
         QTest::newRow("new name") << QStringLiteral("Invoices") << -1 << QStringLiteral("Invoices");
-        QTest::newRow("new name trimmed") << QStringLiteral("  Invoices\t") << -1 << QStringLiteral("Invoices");
-        QTest::newRow("existing after trimming") << QStringLiteral("  Receipts\t") << 2 << QStringLiteral("Receipts");
-        QTest::newRow("existing exactly") << QStringLiteral("Documents") << 0 << QStringLiteral("Documents");
-        QTest::newRow("other letter case") << QStringLiteral("receipts") << -1 << QStringLiteral("receipts");
-        QTest::newRow("line break is kept") << QStringLiteral("Receipts\n") << -1 << QStringLiteral("Receipts\n");
+        QTest::newRow("new name trimmed")
+            << QStringLiteral("  Invoices\t") << -1 << QStringLiteral("Invoices");
+        QTest::newRow("existing after trimming")
+            << QStringLiteral("  Receipts\t") << 2 << QStringLiteral("Receipts");
+        QTest::newRow("existing exactly")
+            << QStringLiteral("Documents") << 0 << QStringLiteral("Documents");
+        QTest::newRow("other letter case")
+            << QStringLiteral("receipts") << -1 << QStringLiteral("receipts");
+        QTest::newRow("line break is kept")
+            << QStringLiteral("Receipts\n") << -1 << QStringLiteral("Receipts\n");
         QTest::newRow("blanks only") << QStringLiteral(" \t  ") << -2 << QString();
         QTest::newRow("empty") << QString() << -2 << QString();
     }

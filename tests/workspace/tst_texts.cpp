@@ -21,8 +21,7 @@ private Q_SLOTS:
             "Removed a blank page — press Ctrl+Z to restore it");
         row("discard", texts::discardUnsavedMessage(),
             "These pages haven't been saved. You can still restore them with Ctrl+Z.");
-        row("saved one file", texts::savedFile(QStringLiteral("Invoice.pdf")),
-            "Saved Invoice.pdf");
+        row("saved one file", texts::savedFile(QStringLiteral("Invoice.pdf")), "Saved Invoice.pdf");
         row("saved files", texts::savedFiles(2), "Saved 2 files");
         row("phone one page", texts::addedPhonePages(1), "Added 1 page from iPhone");
         row("preparing two", texts::preparingPages(2), "Preparing 2 pages…");

@@ -12,8 +12,8 @@ void FakeScheduler::schedule(std::chrono::milliseconds delay, QObject* context,
 void FakeScheduler::advance(std::chrono::milliseconds step) {
     const std::chrono::milliseconds target = now_ + step;
     for (;;) {
-        const auto next = std::min_element(
-            entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        const auto next =
+            std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
                 return a.due != b.due ? a.due < b.due : a.order < b.order;
             });
         if (next == entries_.end() || next->due > target)
