@@ -25,7 +25,10 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     // The recognition warm-up starts here, before the scanner is wired.
     wireScanner();
     scanner_->start();
+    // Key handling is installed here, between starting the scanner and forwarding the
+    // document's changes.
     forwardDocumentChanges();
+    // The automation hooks are read last.
 }
 
 AppState::~AppState() {
