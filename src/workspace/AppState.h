@@ -1,0 +1,185 @@
+#pragma once
+
+#include "engine/Settings.h"
+#include "workspace/AppAlert.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class ScanDocument;
+class ScannerController;
+class Scheduler;
+
+// The one state object of the graphical application: the user's settings, profiles and
+// save options (kept in the user's settings store), the selection and editor state, the
+// alert, toast and progress line, and the saved state of the pages. It owns the page list
+// with its history and the scanner controller, and wires the controller to itself when it
+// is made. Every published field has its own change signal; `documentChanged` re-announces
+// every change of the page list or its undo flags.
+//
+// Ownership: the application makes exactly one and keeps it for the whole run; nothing is
+// stored when it goes away. Thread: main thread only, like everything it owns.
+class AppState final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showExport READ showExport WRITE setShowExport NOTIFY showExportChanged)
+    Q_PROPERTY(
+        double thumbnailSize READ thumbnailSize WRITE setThumbnailSize NOTIFY thumbnailSizeChanged)
+    Q_PROPERTY(bool cropMode READ cropMode WRITE setCropMode NOTIFY cropModeChanged)
+    Q_PROPERTY(bool confirmClear READ confirmClear WRITE setConfirmClear NOTIFY confirmClearChanged)
+    Q_PROPERTY(bool showScannerInfo READ showScannerInfo WRITE setShowScannerInfo NOTIFY
+                   showScannerInfoChanged)
+
+public:
+    // Where the invisible phone-capture anchors sit.
+    enum class PhonePlace { sidebar, center, window };
+
+    // What the state object works with. `scanner` is required and must not have been
+    // started; the scheduler defaults to real timers.
+    struct Dependencies {
+        std::unique_ptr<ScannerController> scanner;
+        std::unique_ptr<Scheduler> scheduler;
+    };
+
+    static constexpr std::chrono::milliseconds toastLifetime{2500};
+
+    // Loads the persisted values (defaults for what is missing or unreadable, storing
+    // nothing), upgrades an old name template, wires the scanner and starts it.
+    explicit AppState(Dependencies dependencies, QObject* parent = nullptr);
+    ~AppState() override;
+
+    ScanDocument& document() { return *document_; }
+    const ScanDocument& document() const { return *document_; }
+    ScannerController& scanner() { return *scanner_; }
+    Scheduler& scheduler() { return *scheduler_; }
+
+    // Persisted values: every assignment stores the value at once.
+    const ScanSettings& settings() const { return settings_; }
+    void setSettings(const ScanSettings& settings);
+    const QList<ScanProfile>& profiles() const { return profiles_; }
+    void setProfiles(const QList<ScanProfile>& profiles);
+    const ExportOptions& exportOptions() const { return exportOptions_; }
+    void setExportOptions(const ExportOptions& options);
+
+    // Makes the profile's settings current, keeping the current scanner-button choice.
+    void applyProfile(const ScanProfile& profile);
+    // Saves the current settings as a profile named `name` without surrounding spaces and
+    // tabs: replaces the settings of the first profile of that exact name, or appends a
+    // new one. A name of blanks changes nothing.
+    void saveProfile(const QString& name);
+    // Removes the profiles with that id.
+    void deleteProfile(const QUuid& id);
+
+    // Selection and editor state; ids need not name an existing page.
+    const QSet<QUuid>& selection() const { return selection_; }
+    void setSelection(const QSet<QUuid>& selection);
+    const std::optional<QUuid>& editingPageID() const { return editingPageID_; }
+    void setEditingPageID(const std::optional<QUuid>& id);
+    const std::optional<QUuid>& focusedPageID() const { return focusedPageID_; }
+    void setFocusedPageID(const std::optional<QUuid>& id);
+    bool showExport() const { return showExport_; }
+    void setShowExport(bool show);
+    double thumbnailSize() const { return thumbnailSize_; }
+    void setThumbnailSize(double size);
+    bool cropMode() const { return cropMode_; }
+    void setCropMode(bool on);
+    bool confirmClear() const { return confirmClear_; }
+    void setConfirmClear(bool on);
+    bool showScannerInfo() const { return showScannerInfo_; }
+    void setShowScannerInfo(bool show);
+
+    // Not published: the grid's column count and the anchor of shift-click ranges.
+    int gridColumns() const { return gridColumns_; }
+    void setGridColumns(int columns) { gridColumns_ = columns; }
+    const std::optional<QUuid>& lastAnchor() const { return lastAnchor_; }
+    void setLastAnchor(const std::optional<QUuid>& id) { lastAnchor_ = id; }
+
+    // Messages. A new alert, toast or progress text replaces the one before.
+    const std::optional<AppAlert>& alert() const { return alert_; }
+    void setAlert(const std::optional<AppAlert>& alert);
+    const std::optional<QString>& busy() const { return busy_; }
+    void setBusy(const std::optional<QString>& text);
+    const std::optional<QString>& toast() const { return toast_; }
+    // Shows `message` as the toast and removes it `toastLifetime` later if the toast still
+    // holds that text: a newer, different toast outlives an older one's timer, while a
+    // repeat of the same text goes at the first one's deadline.
+    void flash(const QString& message);
+
+    // Saved state: a page is unsaved while its revision is not among these.
+    const QSet<QUuid>& savedRevisions() const { return savedRevisions_; }
+    void setSavedRevisions(const QSet<QUuid>& revisions);
+    // Counted afresh on every read.
+    int unsavedCount() const;
+
+    // The main window sets the action that opens it again; `reopenWindowIfClosed` calls it
+    // when no normal top-level window is visible.
+    void setOpenMainWindow(std::function<void()> action) { openMainWindow_ = std::move(action); }
+    void reopenWindowIfClosed();
+
+    // The phone-capture anchors, held weakly; none once the anchor is gone.
+    void setPhoneAnchor(PhonePlace place, QObject* anchor) { phoneAnchors_[place] = anchor; }
+    QObject* phoneAnchor(PhonePlace place) const;
+
+Q_SIGNALS:
+    void settingsChanged();
+    void profilesChanged();
+    void exportOptionsChanged();
+    void selectionChanged();
+    void editingPageIDChanged();
+    void showExportChanged();
+    void alertChanged();
+    void busyChanged();
+    void toastChanged();
+    void thumbnailSizeChanged();
+    void cropModeChanged();
+    void confirmClearChanged();
+    void showScannerInfoChanged();
+    void focusedPageIDChanged();
+    void savedRevisionsChanged();
+    void documentChanged();
+
+private:
+    void loadPersistedValues();
+    void upgradeNameTemplate();
+    void wireScanner();
+    void forwardDocumentChanges();
+
+    // Takes a page file the scanner wrote (ours from now on) into the document.
+    void ingestScanFile(const QString& filePath, double dpi);
+
+    void setToast(const std::optional<QString>& text);
+    template <typename T> void assign(T& field, const T& value, void (AppState::*changed)());
+    template <typename T> void assignStored(T& field, const T& value, void (AppState::*changed)());
+
+    ScanSettings settings_;
+    QList<ScanProfile> profiles_;
+    ExportOptions exportOptions_;
+    QSet<QUuid> selection_;
+    std::optional<QUuid> editingPageID_;
+    bool showExport_ = false;
+    std::optional<AppAlert> alert_;
+    std::optional<QString> busy_;
+    std::optional<QString> toast_;
+    double thumbnailSize_ = 170;
+    bool cropMode_ = false;
+    bool confirmClear_ = false;
+    bool showScannerInfo_ = false;
+    std::map<PhonePlace, QPointer<QObject>> phoneAnchors_;
+    std::optional<QUuid> focusedPageID_;
+    int gridColumns_ = 1;
+    QSet<QUuid> savedRevisions_;
+    std::function<void()> openMainWindow_;
+    std::unique_ptr<ScanDocument> document_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ScannerController> scanner_;
+    std::optional<QUuid> lastAnchor_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// Every text the workspace shows in its alerts, toasts and progress line, in one place.
+// Counts are plain decimal digits; the noun after a count is singular only for exactly 1.
+namespace texts {
+
+// The undo shortcut as this platform writes it.
+QString undoShortcut();
+
+// "1 page", "0 pages", "3 pages".
+QString pageCount(int count);
+
+// Alerts: titles and fixed messages.
+QString scanFailedTitle();
+QString cleaningDueTitle();
+QString cleaningDueMessage(int pagesSinceCleaning); // always "pages"
+QString cannotCombineTitle();
+QString cannotCombineMessage();
+QString saveFailedTitle();
+QString pdfFailedTitle();
+QString unreadablePhoneScanTitle();
+QString unreadablePhoneScanMessage();
+QString discardUnsavedMessage(); // the clear-all confirmation
+
+// Toasts.
+QString deletedPages(int count);
+QString clearedPages(int count);
+QString pageLooksEmpty();
+QString removedBlankPage();
+QString noPageEdges();
+QString savedFile(const QString& fileName);
+QString savedFiles(int count);
+QString addedPhonePages(int count);
+QString addedPhonePhoto();
+QString textCopied();
+
+// Progress line.
+QString preparingPages(int count);
+QString processingPage(int index, int count);
+QString saving();
+QString preparingPDF();
+QString preparingToPrint();
+
+} // namespace texts
