@@ -21,12 +21,12 @@ void PdfCanvas::drawImage(QSizeF size) {
 }
 
 double PdfCanvas::measure(QStringView text, double fontSize) {
-    return double(text.toUcs4().size()) * PdfTextFont::advance * fontSize;
+    return PdfTextFont::measure(text) * fontSize;
 }
 
 void PdfCanvas::showText(QStringView text, double fontSize, double horizontalScale,
                          QPointF origin) {
-    const QByteArray codes = font_.encode(text, nullptr);
+    const QByteArray codes = font_.encode(text);
     content_ += "BT " + QByteArray(invisible_ ? "3" : "0") + " Tr /F0 " + number(fontSize) +
                 " Tf " + number(horizontalScale * 100) + " Tz 1 0 0 1 " + number(origin.x()) +
                 ' ' + number(origin.y()) + " Tm " + codes + " Tj ET\n";

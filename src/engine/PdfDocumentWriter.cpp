@@ -69,6 +69,7 @@ struct PdfDocumentWriter::Impl {
     Object font;
     Object toUnicode;
     Object cidToGid;
+    Object cidFont;
     Exporter::PDFMeta meta;
 
     void makeFont();
@@ -86,7 +87,7 @@ void PdfDocumentWriter::Impl::makeFont() {
     descriptor.replaceKey("/FontFile2", file);
     toUnicode = pdf.newStream();
     cidToGid = pdf.newStream();
-    Object cidFont = pdf.makeIndirectObject(Object::parse(
+    cidFont = pdf.makeIndirectObject(Object::parse(
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont"
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
         " /DW 500 >>"));
@@ -195,6 +196,7 @@ void PdfDocumentWriter::write(DataConsumer& consumer) {
                                            Object::newNull(), Object::newNull());
         impl_->cidToGid.replaceStreamData(bytes(impl_->textFont.cidToGidMap()),
                                           Object::newNull(), Object::newNull());
+        impl_->cidFont.replaceKey("/W", Object::parse(impl_->textFont.widths().toStdString()));
         impl_->pdf.getTrailer().replaceKey("/Info", impl_->info());
         ConsumerPipeline pipeline(consumer);
         QPDFWriter writer(impl_->pdf);

@@ -47,18 +47,43 @@ quint16 PdfTextFont::codeFor(char32_t character) {
     return code;
 }
 
-QByteArray PdfTextFont::encode(QStringView text, int* count) {
+int PdfTextFont::widthOf(char32_t c) {
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+                      (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+                      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? wideWidth : defaultWidth;
+}
+
+double PdfTextFont::measure(QStringView text) {
+    int total = 0;
+    for (const char32_t character : text.toUcs4()) {
+        total += widthOf(character);
+    }
+    return total / 1000.0;
+}
+
+QByteArray PdfTextFont::encode(QStringView text) {
     QByteArray hex("<");
-    int n = 0;
     for (const char32_t character : text.toUcs4()) {
         appendHex16(hex, codeFor(character));
-        ++n;
     }
     hex.append('>');
-    if (count) {
-        *count = n;
-    }
     return hex;
+}
+
+QByteArray PdfTextFont::widths() const {
+    QByteArray out("[");
+    for (qsizetype i = 0; i < characters_.size(); ++i) {
+        const int width = widthOf(characters_[i]);
+        if (width != defaultWidth) {
+            out += QByteArray::number(i + 1) + " [" + QByteArray::number(width) + "] ";
+        }
+    }
+    out += "]";
+    return out;
 }
 
 QByteArray PdfTextFont::toUnicodeCMap() const {

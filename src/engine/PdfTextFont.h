@@ -11,16 +11,23 @@
 // copy, whatever the script. One per document; not thread-safe.
 class PdfTextFont {
 public:
-    // Each character's advance, in text space units per unit of font size.
-    static constexpr double advance = 0.5;
+    // Advances in thousandths of the font size: East Asian wide characters take a full em,
+    // all others half of one (the font's default width).
+    static constexpr int defaultWidth = 500;
+    static constexpr int wideWidth = 1000;
+    static int widthOf(char32_t character);
 
-    // The codes of `text` as a PDF hex string "<0001 0002 …>" (without spaces), adding
-    // codes for characters not seen before. `count` receives the number of codes.
-    QByteArray encode(QStringView text, int* count);
+    // The advance of `text` in units of the font size.
+    static double measure(QStringView text);
+    // The codes of `text` as a PDF hex string "<00010002…>", adding codes for characters
+    // not seen before.
+    QByteArray encode(QStringView text);
     // The ToUnicode CMap of every code handed out so far.
     QByteArray toUnicodeCMap() const;
     // The CIDToGIDMap stream: every code handed out so far draws glyph 1.
     QByteArray cidToGidMap() const;
+    // The /W array of the codes handed out so far whose width is not the default.
+    QByteArray widths() const;
 
 private:
     quint16 codeFor(char32_t character);
