@@ -30,7 +30,9 @@ void keepPermissionsOf(const QString& target, int fd) {
 
 AtomicFile::AtomicFile(QString target) : target_(std::move(target)) {}
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 bool AtomicFile::open() {
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
@@ -81,7 +83,9 @@ bool AtomicFile::commit() {
     return true;
 }
 
-QString AtomicFile::targetName() const { return QFileInfo(target_).fileName(); }
+QString AtomicFile::targetName() const {
+    return QFileInfo(target_).fileName();
+}
 
 void AtomicFile::discard() {
     if (fd_ >= 0) {

@@ -15,4 +15,6 @@ ExportError ExportError::cannotCreate(const QString& subject) {
     return ExportError(Kind::cannotCreate, subject);
 }
 
-QString ExportError::description() const { return describe(subject_); }
+QString ExportError::description() const {
+    return describe(subject_);
+}

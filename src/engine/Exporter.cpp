@@ -30,8 +30,8 @@ int jpegComponents(const QByteArray& jpeg) {
     for (qsizetype i = 2; i + 9 < size && p[i] == 0xFF;) {
         const uchar marker = p[i + 1];
         const int length = (p[i + 2] << 8) | p[i + 3];
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                           marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             return p[i + 9];
         }
@@ -41,8 +41,8 @@ int jpegComponents(const QByteArray& jpeg) {
 }
 
 // The pages' images in their stored form, encoded on several threads at once.
-QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first,
-                                qsizetype count, double quality) {
+QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first, qsizetype count,
+                                double quality) {
     QList<EncodedImage> encoded(count);
     const auto work = [&](qsizetype i) {
         const RenderedPage& page = pages[first + i];
@@ -87,8 +87,8 @@ void Exporter::writePDF(const QList<RenderedPage>& pages, const QString& path, d
     }
 }
 
-void Exporter::writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer,
-                        double quality, const PDFMeta& meta) {
+void Exporter::writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer, double quality,
+                        const PDFMeta& meta) {
     PdfDocumentWriter document(meta);
     // Pages are encoded a batch at a time so that only one batch of compressed data is
     // held twice (here and in the document).
@@ -128,8 +128,7 @@ PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double 
     return out;
 }
 
-void Exporter::drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas,
-                                 QSizeF pageSize) {
+void Exporter::drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas, QSizeF pageSize) {
     canvas.saveState();
     canvas.setInvisibleText();
     for (const OCRLine& line : lines) {
@@ -148,8 +147,7 @@ void Exporter::drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas,
         if (!(measured > 0)) {
             continue;
         }
-        canvas.showText(line.text, fontSize, width / measured,
-                        {x, y + baselineOfHeight * height});
+        canvas.showText(line.text, fontSize, width / measured, {x, y + baselineOfHeight * height});
     }
     canvas.restoreState();
 }

@@ -33,8 +33,8 @@ public:
     // Writes the PDF into `consumer` (borrowed for the call). Throws
     // ExportError::cannotCreate("PDF context") when the document cannot be built or the
     // consumer refuses bytes; the consumer may then hold a partial document.
-    static void writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer,
-                         double quality, const PDFMeta& meta);
+    static void writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer, double quality,
+                         const PDFMeta& meta);
 
     // The image a page puts into the PDF: gray (monochrome) pages as they are, colour pages
     // as JPEG data at `quality` (0…1); the pixels as they are if JPEG encoding fails.
@@ -42,8 +42,7 @@ public:
 
     // Draws `lines` (unit boxes, origin bottom-left) as invisible, searchable text over a
     // page of `pageSize` points. Lines with empty text or a box of 1 point or less are left out.
-    static void drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas,
-                                  QSizeF pageSize);
+    static void drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas, QSizeF pageSize);
 
     // Writes one TIFF page per rendered page (8-bit gray, RGB or RGBA, LZW, the page's own
     // resolution). Throws ExportError::cannotCreate with the file's name when the file

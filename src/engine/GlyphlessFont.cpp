@@ -47,7 +47,7 @@ QByteArray head() {
     b.u32(0x00010000).u32(0x00010000); // version, font revision
     b.u32(0);                          // checksum adjustment, set when assembled
     b.u32(0x5F0F3CF5).u16(0x000B).u16(unitsPerEm);
-    b.zeros(16);                                         // created, modified
+    b.zeros(16);                                             // created, modified
     b.u16(0).u16(descent & 0xffff).u16(advance).u16(ascent); // bounding box
     b.u16(0).u16(3).u16(2).u16(0).u16(0); // style, smallest size, direction, short loca, format
     return b.data;
@@ -76,7 +76,9 @@ QByteArray hmtx() {
     return b.data;
 }
 
-QByteArray loca() { return Bytes().zeros(2 * (glyphCount + 1)).data; }
+QByteArray loca() {
+    return Bytes().zeros(2 * (glyphCount + 1)).data;
+}
 
 QByteArray post() {
     Bytes b;

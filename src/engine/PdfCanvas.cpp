@@ -16,8 +16,8 @@ QByteArray PdfCanvas::number(double value) {
 }
 
 void PdfCanvas::drawImage(QSizeF size) {
-    content_ += "q " + number(size.width()) + " 0 0 " + number(size.height()) +
-                " 0 0 cm /Im0 Do Q\n";
+    content_ +=
+        "q " + number(size.width()) + " 0 0 " + number(size.height()) + " 0 0 cm /Im0 Do Q\n";
 }
 
 double PdfCanvas::measure(QStringView text, double fontSize) {
@@ -28,6 +28,6 @@ void PdfCanvas::showText(QStringView text, double fontSize, double horizontalSca
                          QPointF origin) {
     const QByteArray codes = font_.encode(text);
     content_ += "BT " + QByteArray(invisible_ ? "3" : "0") + " Tr /F0 " + number(fontSize) +
-                " Tf " + number(horizontalScale * 100) + " Tz 1 0 0 1 " + number(origin.x()) +
-                ' ' + number(origin.y()) + " Tm " + codes + " Tj ET\n";
+                " Tf " + number(horizontalScale * 100) + " Tz 1 0 0 1 " + number(origin.x()) + ' ' +
+                number(origin.y()) + " Tm " + codes + " Tj ET\n";
 }

@@ -36,11 +36,17 @@ private:
     DataConsumer& consumer_;
 };
 
-std::string bytes(const QByteArray& data) { return data.toStdString(); }
+std::string bytes(const QByteArray& data) {
+    return data.toStdString();
+}
 
-Object name(const char* text) { return Object::newName(text); }
+Object name(const char* text) {
+    return Object::newName(text);
+}
 
-Object real(double value) { return Object::parse(PdfCanvas::number(value).toStdString()); }
+Object real(double value) {
+    return Object::parse(PdfCanvas::number(value).toStdString());
+}
 
 // Rows of the image with the PNG "Up" filter in front of each, ready for deflating.
 QByteArray upFilteredRows(const QImage& image, int components) {
@@ -59,7 +65,9 @@ QByteArray upFilteredRows(const QImage& image, int components) {
 }
 
 // The zlib stream of `data` (qCompress puts a four-byte length in front of it).
-QByteArray deflated(const QByteArray& data) { return qCompress(data).sliced(4); }
+QByteArray deflated(const QByteArray& data) {
+    return qCompress(data).sliced(4);
+}
 
 } // namespace
 
@@ -87,10 +95,10 @@ void PdfDocumentWriter::Impl::makeFont() {
     descriptor.replaceKey("/FontFile2", file);
     toUnicode = pdf.newStream();
     cidToGid = pdf.newStream();
-    cidFont = pdf.makeIndirectObject(Object::parse(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont"
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-        " /DW 500 >>"));
+    cidFont = pdf.makeIndirectObject(
+        Object::parse("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont"
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                      " /DW 500 >>"));
     cidFont.replaceKey("/FontDescriptor", descriptor);
     cidFont.replaceKey("/CIDToGIDMap", cidToGid);
     font = pdf.makeIndirectObject(Object::parse(
@@ -154,8 +162,8 @@ EncodedImage PdfDocumentWriter::encode(const PdfImage& image) {
     }
     const bool gray = image.pixels.format() == QImage::Format_Grayscale8 ||
                       (image.pixels.isGrayscale() && !image.pixels.hasAlphaChannel());
-    const QImage pixels = image.pixels.convertToFormat(gray ? QImage::Format_Grayscale8
-                                                            : QImage::Format_RGB888);
+    const QImage pixels =
+        image.pixels.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     out.components = gray ? 1 : 3;
     out.data = deflated(upFilteredRows(pixels, out.components));
     return out;
@@ -194,8 +202,8 @@ void PdfDocumentWriter::write(DataConsumer& consumer) {
     try {
         impl_->toUnicode.replaceStreamData(bytes(impl_->textFont.toUnicodeCMap()),
                                            Object::newNull(), Object::newNull());
-        impl_->cidToGid.replaceStreamData(bytes(impl_->textFont.cidToGidMap()),
-                                          Object::newNull(), Object::newNull());
+        impl_->cidToGid.replaceStreamData(bytes(impl_->textFont.cidToGidMap()), Object::newNull(),
+                                          Object::newNull());
         impl_->cidFont.replaceKey("/W", Object::parse(impl_->textFont.widths().toStdString()));
         impl_->pdf.getTrailer().replaceKey("/Info", impl_->info());
         ConsumerPipeline pipeline(consumer);
@@ -204,8 +212,8 @@ void PdfDocumentWriter::write(DataConsumer& consumer) {
         const auto& password = impl_->meta.password;
         if (password && !password->isEmpty()) {
             const std::string secret = password->toStdString();
-            writer.setR6EncryptionParameters(secret.c_str(), secret.c_str(), true, true, true,
-                                             true, true, true, qpdf_r3p_full, true);
+            writer.setR6EncryptionParameters(secret.c_str(), secret.c_str(), true, true, true, true,
+                                             true, true, qpdf_r3p_full, true);
         }
         writer.write();
     } catch (const std::exception&) {

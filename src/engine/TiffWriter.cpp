@@ -15,7 +15,9 @@ namespace TiffWriter {
 namespace {
 
 // libtiff's input/output over the AtomicFile's descriptor; a failure marks the file failed.
-AtomicFile& fileOf(thandle_t handle) { return *static_cast<AtomicFile*>(handle); }
+AtomicFile& fileOf(thandle_t handle) {
+    return *static_cast<AtomicFile*>(handle);
+}
 
 tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t size) {
     ssize_t n;
@@ -37,18 +39,24 @@ toff_t seekProc(thandle_t handle, toff_t offset, int whence) {
     return toff_t(at);
 }
 
-int closeProc(thandle_t) { return 0; }
+int closeProc(thandle_t) {
+    return 0;
+}
 
 toff_t sizeProc(thandle_t handle) {
     struct stat info {};
     return ::fstat(fileOf(handle).descriptor(), &info) == 0 ? toff_t(info.st_size) : 0;
 }
 
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
+int mapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void unmapProc(thandle_t, void*, toff_t) {}
 
 // Keeps libtiff's messages off the terminal; the failure itself is reported by the caller.
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -64,8 +72,7 @@ TiffHandle openTiff(AtomicFile& file) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quietHandler, nullptr);
     return TiffHandle(TIFFClientOpenExt("page.tif", "w", &file, readProc, writeProc, seekProc,
-                                        closeProc, sizeProc, mapProc, unmapProc,
-                                        options.get()));
+                                        closeProc, sizeProc, mapProc, unmapProc, options.get()));
 }
 
 // The page image in a layout TIFF stores: 8-bit gray, RGB or RGBA.
@@ -93,7 +100,8 @@ void setFields(TIFF* tiff, const QImage& image, double dpi, int index, int count
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(dpi));

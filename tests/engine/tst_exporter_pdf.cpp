@@ -51,12 +51,12 @@ private Q_SLOTS:
     void documentInformation_data() {
         QTest::addColumn<std::optional<QString>>("title");
         QTest::addColumn<std::optional<QString>>("password");
-        QTest::newRow("no title, no password") << std::optional<QString>() << std::optional<QString>();
+        QTest::newRow("no title, no password")
+            << std::optional<QString>() << std::optional<QString>();
         QTest::newRow("empty title, empty password")
             << std::optional(QString()) << std::optional(QString());
-        QTest::newRow("title, password")
-            << std::optional(QStringLiteral("Rechnung März – Ω"))
-            << std::optional(QStringLiteral("s3cret pässword"));
+        QTest::newRow("title, password") << std::optional(QStringLiteral("Rechnung März – Ω"))
+                                         << std::optional(QStringLiteral("s3cret pässword"));
         QTest::newRow("empty title, password")
             << std::optional(QString()) << std::optional(QStringLiteral("x"));
     }
@@ -98,8 +98,8 @@ private Q_SLOTS:
                      .exitCode,
                  0);
         // The same text is also the owner password.
-        const auto owner = runTool(QStringLiteral("pdfinfo"),
-                                   {QStringLiteral("-opw"), *password, file});
+        const auto owner =
+            runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-opw"), *password, file});
         QCOMPARE(owner.exitCode, 0);
     }
 
@@ -120,9 +120,8 @@ private Q_SLOTS:
 
         // The gray page comes back pixel for pixel.
         const QString prefix = path(QStringLiteral("extracted"));
-        QCOMPARE(runTool(QStringLiteral("pdfimages"),
-                         {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-png"), file,
-                          prefix})
+        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-f"), QStringLiteral("2"),
+                                                       QStringLiteral("-png"), file, prefix})
                      .exitCode,
                  0);
         const QImage back(prefix + QStringLiteral("-000.png"));
@@ -135,10 +134,10 @@ private Q_SLOTS:
         const QString high = path(QStringLiteral("q10.pdf"));
         Exporter::writePDF({page}, low, 0.4, {});
         Exporter::writePDF({page}, high, 1.0, {});
-        QVERIFY2(QFileInfo(low).size() * 2 < QFileInfo(high).size(),
-                 qPrintable(QStringLiteral("%1 vs %2")
-                                .arg(QFileInfo(low).size())
-                                .arg(QFileInfo(high).size())));
+        QVERIFY2(
+            QFileInfo(low).size() * 2 < QFileInfo(high).size(),
+            qPrintable(
+                QStringLiteral("%1 vs %2").arg(QFileInfo(low).size()).arg(QFileInfo(high).size())));
     }
 
     void compressedImage() {

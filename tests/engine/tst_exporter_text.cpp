@@ -18,9 +18,9 @@ struct Word {
 
 // The words of page 1 as `pdftotext -bbox` finds them.
 QList<Word> wordsOf(const QString& pdf, const QStringList& extra = {}) {
-    const auto result = runTool(QStringLiteral("pdftotext"),
-                                extra + QStringList{QStringLiteral("-bbox"), pdf,
-                                                    QStringLiteral("-")});
+    const auto result =
+        runTool(QStringLiteral("pdftotext"),
+                extra + QStringList{QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     QList<Word> words;
@@ -43,7 +43,9 @@ bool within(const QRectF& inner, const QRectF& outer, double tolerance) {
     return outer.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(inner);
 }
 
-OCRLine line(const QString& text, QRectF box) { return {text, box, 0.9f}; }
+OCRLine line(const QString& text, QRectF box) {
+    return {text, box, 0.9f};
+}
 
 } // namespace
 
@@ -69,7 +71,7 @@ private Q_SLOTS:
             line(QStringLiteral("日本語"), {0.10, 0.55, 0.11, 0.030}),
             line(QStringLiteral("naïve café ÆØÅ"), {0.55, 0.45, 0.40, 0.020}),
             line(QStringLiteral("Noten 𝄞"), {0.10, 0.35, 0.30, 0.030}),
-            line(QStringLiteral("tiny"), {0.10, 0.10, 0.001, 0.05}), // 0.72 points wide
+            line(QStringLiteral("tiny"), {0.10, 0.10, 0.001, 0.05}),  // 0.72 points wide
             line(QStringLiteral("flat"), {0.30, 0.10, 0.20, 0.0009}), // 0.9 points high
             line(QString(), {0.50, 0.20, 0.30, 0.05}),
         };
@@ -122,8 +124,8 @@ private Q_SLOTS:
         Exporter::writePDF({page, page}, file, 0.8, {});
         const auto text = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         QCOMPARE(text.exitCode, 0);
-        const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'),
-                                                                   Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString first = page.lines[0].text;
         const QString second = page.lines[1].text;
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("\\S"))),

@@ -20,9 +20,9 @@ ToolResult runTool(const QString& program, const QStringList& arguments) {
 }
 
 QMap<QString, QString> pdfInfo(const QString& path, const QStringList& extra) {
-    const ToolResult result = runTool(QStringLiteral("pdfinfo"),
-                                      extra + QStringList{QStringLiteral("-l"),
-                                                          QStringLiteral("100"), path});
+    const ToolResult result =
+        runTool(QStringLiteral("pdfinfo"),
+                extra + QStringList{QStringLiteral("-l"), QStringLiteral("100"), path});
     QMap<QString, QString> fields;
     if (result.exitCode != 0) {
         return fields;
@@ -50,9 +50,9 @@ RenderedPage makePage(int width, int height, double dpi, bool monochrome, quint3
     }
     QPainter painter(&image);
     for (int bar = 0; bar < 8; ++bar) {
-        painter.fillRect(QRect(width / 10, height / 10 + bar * height / 10, width / 2,
-                               std::max(1, height / 40)),
-                         QColor(20 * bar, 30, 60));
+        painter.fillRect(
+            QRect(width / 10, height / 10 + bar * height / 10, width / 2, std::max(1, height / 40)),
+            QColor(20 * bar, 30, 60));
     }
     painter.end();
     RenderedPage page;
