@@ -27,7 +27,8 @@ public:
 
     // Writes the PDF to a file. Throws ExportError::cannotCreate with the file's name when
     // the file cannot be created or written, with "PDF context" when the document cannot
-    // be built. An existing file is replaced only on success.
+    // be built (also for a page whose image has no pixels). An existing file is replaced
+    // only on success.
     static void writePDF(const QList<RenderedPage>& pages, const QString& path, double quality,
                          const PDFMeta& meta);
     // Writes the PDF into `consumer` (borrowed for the call). Throws

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -48,18 +49,37 @@ Object real(double value) {
     return Object::parse(PdfCanvas::number(value).toStdString());
 }
 
-// Rows of the image with the PNG "Up" filter in front of each, ready for deflating.
-QByteArray upFilteredRows(const QImage& image, int components) {
+// The PNG "Paeth" predictor: the neighbour (left, above, upper left) closest to their
+// gradient estimate.
+int paeth(int left, int above, int upperLeft) {
+    const int estimate = left + above - upperLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toUpperLeft = std::abs(estimate - upperLeft);
+    if (toLeft <= toAbove && toLeft <= toUpperLeft) {
+        return left;
+    }
+    return toAbove <= toUpperLeft ? above : upperLeft;
+}
+
+// Rows of the image, each with the PNG Paeth filter applied and its tag byte in front, the
+// form a FlateDecode stream with /Predictor 15 decodes. Scans deflate best so.
+QByteArray paethFilteredRows(const QImage& image, int components) {
     const qsizetype rowBytes = qsizetype(image.width()) * components;
     QByteArray out(image.height() * (rowBytes + 1), Qt::Uninitialized);
     auto* dst = reinterpret_cast<uchar*>(out.data());
+    const QByteArray blank(rowBytes, '\0');
+    const auto* above = reinterpret_cast<const uchar*>(blank.constData());
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        const uchar* above = y > 0 ? image.constScanLine(y - 1) : nullptr;
-        *dst++ = 2;
-        for (qsizetype x = 0; x < rowBytes; ++x) {
-            *dst++ = uchar(row[x] - (above ? above[x] : 0));
+        *dst++ = 4;
+        for (qsizetype x = 0; x < components; ++x) {
+            *dst++ = uchar(row[x] - above[x]);
         }
+        for (qsizetype x = components; x < rowBytes; ++x) {
+            *dst++ = uchar(row[x] - paeth(row[x - components], above[x], above[x - components]));
+        }
+        above = row;
     }
     return out;
 }
@@ -111,7 +131,7 @@ Object PdfDocumentWriter::Impl::imageObject(const EncodedImage& image) {
     Object stream = pdf.newStream();
     Object decodeParms = Object::newNull();
     if (!image.dct) {
-        decodeParms = Object::parse("<< /Predictor 12 /BitsPerComponent 8 >>");
+        decodeParms = Object::parse("<< /Predictor 15 /BitsPerComponent 8 >>");
         decodeParms.replaceKey("/Colors", Object::newInteger(image.components));
         decodeParms.replaceKey("/Columns", Object::newInteger(image.width));
     }
@@ -165,12 +185,15 @@ EncodedImage PdfDocumentWriter::encode(const PdfImage& image) {
     const QImage pixels =
         image.pixels.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     out.components = gray ? 1 : 3;
-    out.data = deflated(upFilteredRows(pixels, out.components));
+    out.data = deflated(paethFilteredRows(pixels, out.components));
     return out;
 }
 
 void PdfDocumentWriter::addPage(const EncodedImage& image, QSizeF size,
                                 const QList<OCRLine>& lines) {
+    if (image.width <= 0 || image.height <= 0) {
+        throw ExportError::cannotCreate(contextName); // a page needs an image to show
+    }
     try {
         PdfCanvas canvas(impl_->textFont);
         canvas.drawImage(size);

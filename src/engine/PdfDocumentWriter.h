@@ -23,7 +23,7 @@ public:
 
     // Appends a page of `size` points showing `image` over the whole page and `lines` as
     // invisible text. Throws ExportError::cannotCreate("PDF context") if the page cannot
-    // be added.
+    // be added, also for an image without pixels.
     void addPage(const EncodedImage& image, QSizeF size, const QList<OCRLine>& lines);
 
     // Writes the document into `consumer`; protected with AES-256 when the meta has a

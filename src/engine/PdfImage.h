@@ -15,7 +15,8 @@ struct PdfImage {
 // decode them. Made by PdfDocumentWriter::encode; a plain value.
 struct EncodedImage {
     QByteArray data;
-    bool dct = false; // JPEG data (DCTDecode); else zlib data (FlateDecode) with PNG "Up" rows
+    bool dct =
+        false; // JPEG data (DCTDecode); else zlib data (FlateDecode) of PNG Paeth-filtered rows
     int width = 0;
     int height = 0;
     int components = 1; // 1 gray, 3 RGB

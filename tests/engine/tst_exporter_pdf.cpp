@@ -104,28 +104,47 @@ private Q_SLOTS:
     }
 
     void colourPagesAsJpegGrayPagesLossless() {
-        RenderedPage colour = makePage(600, 800, 150, false);
-        RenderedPage gray = makePage(640, 480, 150, true);
+        const RenderedPage colour = makePage(600, 800, 150, false);
+        const RenderedPage gray = makePage(640, 480, 150, true);
+        // A monochrome page that arrives in colour is kept without loss too.
+        RenderedPage rgb = makePage(90, 70, 150, false, 5);
+        rgb.monochrome = true;
         const QString file = path(QStringLiteral("images.pdf"));
-        Exporter::writePDF({colour, gray}, file, 0.8, {});
+        Exporter::writePDF({colour, gray, rgb}, file, 0.8, {});
         const auto listed = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
         QCOMPARE(listed.exitCode, 0);
         const QList<QByteArray> rows = listed.out.split('\n');
-        QVERIFY(rows.size() >= 4);
-        // page num type width height color comp bpc enc interp ...
-        const QList<QByteArray> first = rows[2].simplified().split(' ');
-        const QList<QByteArray> second = rows[3].simplified().split(' ');
-        QCOMPARE(first.mid(3, 6), (QList<QByteArray>{"600", "800", "rgb", "3", "8", "jpeg"}));
-        QCOMPARE(second.mid(3, 6), (QList<QByteArray>{"640", "480", "gray", "1", "8", "image"}));
+        QVERIFY(rows.size() >= 5);
+        // page num type width height color comp bpc enc ...
+        const auto columns = [&](int row) { return rows[row].simplified().split(' ').mid(3, 6); };
+        QCOMPARE(columns(2), (QList<QByteArray>{"600", "800", "rgb", "3", "8", "jpeg"}));
+        QCOMPARE(columns(3), (QList<QByteArray>{"640", "480", "gray", "1", "8", "image"}));
+        QCOMPARE(columns(4), (QList<QByteArray>{"90", "70", "rgb", "3", "8", "image"}));
 
-        // The gray page comes back pixel for pixel.
+        // The lossless pages come back pixel for pixel.
         const QString prefix = path(QStringLiteral("extracted"));
         QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-f"), QStringLiteral("2"),
                                                        QStringLiteral("-png"), file, prefix})
                      .exitCode,
                  0);
-        const QImage back(prefix + QStringLiteral("-000.png"));
-        QCOMPARE(back.convertToFormat(QImage::Format_Grayscale8), gray.image);
+        QCOMPARE(
+            QImage(prefix + QStringLiteral("-000.png")).convertToFormat(QImage::Format_Grayscale8),
+            gray.image);
+        QCOMPARE(
+            QImage(prefix + QStringLiteral("-001.png")).convertToFormat(QImage::Format_RGBA8888),
+            rgb.image);
+    }
+
+    void pageWithoutPixelsFails() {
+        const QString file = path(QStringLiteral("null.pdf"));
+        RenderedPage empty;
+        try {
+            Exporter::writePDF({makePage(10, 10, 72, true), empty}, file, 0.8, {});
+            QFAIL("no error");
+        } catch (const ExportError& error) {
+            QCOMPARE(error.description(), QStringLiteral("Could not create PDF context."));
+        }
+        QVERIFY(!QFile::exists(file));
     }
 
     void lowerQualityGivesSmallerFile() {
