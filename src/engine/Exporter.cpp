@@ -9,6 +9,8 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -40,24 +42,39 @@ int jpegComponents(const QByteArray& jpeg) {
     return 0;
 }
 
-// The pages' images in their stored form, encoded on several threads at once.
+// The pages' images in their stored form, encoded on several threads at once. A failure
+// (out of memory) on any thread becomes ExportError("PDF context") on the caller's.
 QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first, qsizetype count,
                                 double quality) {
     QList<EncodedImage> encoded(count);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
     const auto work = [&](qsizetype i) {
-        const RenderedPage& page = pages[first + i];
-        encoded[i] = PdfDocumentWriter::encode(
-            Exporter::compressedImage(page.image, page.monochrome, quality));
+        try {
+            const RenderedPage& page = pages[first + i];
+            encoded[i] = PdfDocumentWriter::encode(
+                Exporter::compressedImage(page.image, page.monochrome, quality));
+        } catch (...) {
+            failures[size_t(i)] = std::current_exception();
+        }
     };
     std::vector<std::thread> helpers;
     for (qsizetype i = 1; i < count; ++i) {
-        helpers.emplace_back(work, i);
+        try {
+            helpers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            work(i); // no thread to be had: do it here
+        }
     }
     if (count > 0) {
         work(0);
     }
     for (auto& helper : helpers) {
         helper.join();
+    }
+    for (const auto& failure : failures) {
+        if (failure) {
+            throw ExportError::cannotCreate(QStringLiteral("PDF context"));
+        }
     }
     return encoded;
 }

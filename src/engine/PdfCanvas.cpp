@@ -27,7 +27,7 @@ double PdfCanvas::measure(QStringView text, double fontSize) {
 void PdfCanvas::showText(QStringView text, double fontSize, double horizontalScale,
                          QPointF origin) {
     const QByteArray codes = font_.encode(text);
-    content_ += "BT " + QByteArray(invisible_ ? "3" : "0") + " Tr /F0 " + number(fontSize) +
-                " Tf " + number(horizontalScale * 100) + " Tz 1 0 0 1 " + number(origin.x()) + ' ' +
-                number(origin.y()) + " Tm " + codes + " Tj ET\n";
+    content_ += "BT /F0 " + number(fontSize) + " Tf " + number(horizontalScale * 100) +
+                " Tz 1 0 0 1 " + number(origin.x()) + ' ' + number(origin.y()) + " Tm " + codes +
+                " Tj ET\n";
 }

@@ -16,8 +16,9 @@ public:
 
     void saveState() { content_ += "q\n"; }
     void restoreState() { content_ += "Q\n"; }
-    // Text drawn from now on is laid out but not painted (text render mode 3).
-    void setInvisibleText() { invisible_ = true; }
+    // Text drawn from now on, until the state is restored, is laid out but not painted
+    // (text render mode 3).
+    void setInvisibleText() { content_ += "3 Tr\n"; }
     // Draws the page image over the rectangle (0, 0, size).
     void drawImage(QSizeF size);
 
@@ -35,5 +36,4 @@ public:
 private:
     PdfTextFont& font_;
     QByteArray content_;
-    bool invisible_ = false;
 };
