@@ -1,0 +1,170 @@
+// Writes N colour and N gray A4 pages at 300 dpi to PDF and compares with img2pdf on the
+// same inputs: the colour pages' JPEG data and the gray pages as PNG files.
+//   bench_writers [pages=8] [quality=0.8]
+#include "engine/DataConsumer.h"
+#include "engine/Exporter.h"
+#include "engine/PdfDocumentWriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int width = 2480;
+constexpr int height = 3508;
+
+long peakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A page like a scanned letter: paper tone, a coloured letterhead, lines of text and a
+// little sensor noise.
+QImage scannedPage(bool colour, quint32 seed) {
+    QImage image(width, height, QImage::Format_RGBA8888);
+    image.fill(colour ? QColor(250, 247, 238) : QColor(255, 255, 255));
+    QPainter painter(&image);
+    if (colour) {
+        painter.fillRect(QRect(200, 180, 700, 260), QColor(30, 90, 170));
+        painter.setBrush(QColor(220, 60, 40));
+        painter.drawEllipse(QRect(1900, 160, 320, 320));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(42);
+    painter.setFont(font);
+    painter.setPen(QColor(25, 25, 30));
+    QRandomGenerator random(seed);
+    for (int line = 0; line < 60; ++line) {
+        QString text;
+        for (int word = 0; word < 12; ++word) {
+            const int length = 2 + int(random.bounded(8));
+            for (int c = 0; c < length; ++c) {
+                text += QChar(u'a' + random.bounded(26));
+            }
+            text += QLatin1Char(' ');
+        }
+        painter.drawText(QPoint(220, 620 + line * 46), text);
+    }
+    painter.end();
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width * 4; x += 4) {
+            const int noise = int(random.bounded(5)) - 2;
+            for (int c = 0; c < 3; ++c) {
+                row[x + c] = uchar(std::clamp(row[x + c] + noise, 0, 255));
+            }
+        }
+    }
+    return colour ? image : image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+struct Timed {
+    double seconds = 0;
+    qint64 bytes = 0;
+};
+
+Timed timeImg2pdf(const QStringList& inputs, const QString& output) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(QStringLiteral("img2pdf"),
+                  inputs + QStringList{QStringLiteral("--imgsize"), QStringLiteral("300dpi"),
+                                       QStringLiteral("-o"), output});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
+    }
+    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
+}
+
+template <typename Write> Timed timeOurs(const QString& output, Write write) {
+    QElapsedTimer timer;
+    timer.start();
+    write(output);
+    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
+}
+
+// Writes already-compressed images, as img2pdf does with its input files.
+class FileConsumer : public DataConsumer {
+public:
+    explicit FileConsumer(const QString& path) : file_(path) { file_.open(QIODevice::WriteOnly); }
+    bool put(const char* data, qsizetype size) override { return file_.write(data, size) == size; }
+
+private:
+    QFile file_;
+};
+
+void report(const char* what, const Timed& ours, const Timed& peer, int pages) {
+    std::printf("%-34s ours %7.3f s (%6.1f ms/page) %10lld B | img2pdf %7.3f s (%6.1f ms/page) "
+                "%10lld B | size %+.3f %%\n",
+                what, ours.seconds, ours.seconds * 1000 / pages, (long long)ours.bytes,
+                peer.seconds, peer.seconds * 1000 / pages, (long long)peer.bytes,
+                100.0 * double(ours.bytes - peer.bytes) / double(peer.bytes));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    const double quality = argc > 2 ? std::atof(argv[2]) : 0.8;
+    QTemporaryDir dir;
+
+    QList<RenderedPage> colour, gray;
+    QStringList jpegFiles, pngFiles;
+    QList<PdfImage> jpegs;
+    qint64 jpegBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        colour.append({scannedPage(true, quint32(i)), 300, {}, false});
+        gray.append({scannedPage(false, quint32(100 + i)), 300, {}, true});
+        jpegs.append(Exporter::compressedImage(colour.last().image, false, quality));
+        jpegBytes += jpegs.last().jpeg.size();
+        jpegFiles << dir.filePath(QStringLiteral("c%1.jpg").arg(i));
+        QFile out(jpegFiles.last());
+        out.open(QIODevice::WriteOnly);
+        out.write(jpegs.last().jpeg);
+        pngFiles << dir.filePath(QStringLiteral("g%1.png").arg(i));
+        QImageWriter(pngFiles.last(), "png").write(gray.last().image);
+    }
+    std::printf("%d colour + %d gray A4 pages at 300 dpi, quality %.2f; JPEG payload %lld B\n", n,
+                n, quality, (long long)jpegBytes);
+
+    const Timed peerColour = timeImg2pdf(jpegFiles, dir.filePath(QStringLiteral("i-c.pdf")));
+    const Timed assembled = timeOurs(dir.filePath(QStringLiteral("o-a.pdf")), [&](auto path) {
+        PdfDocumentWriter document({});
+        for (const PdfImage& jpeg : jpegs) {
+            document.addPage(PdfDocumentWriter::encode(jpeg), Exporter::pageSize(colour[0]), {});
+        }
+        FileConsumer out(path);
+        document.write(out);
+    });
+    const Timed fullColour = timeOurs(dir.filePath(QStringLiteral("o-c.pdf")), [&](auto path) {
+        Exporter::writePDF(colour, path, quality, {});
+    });
+    const Timed peerGray = timeImg2pdf(pngFiles, dir.filePath(QStringLiteral("i-g.pdf")));
+    const Timed fullGray = timeOurs(dir.filePath(QStringLiteral("o-g.pdf")), [&](auto path) {
+        Exporter::writePDF(gray, path, quality, {});
+    });
+
+    report("colour, same JPEG data", assembled, peerColour, n);
+    report("colour, from pixels (JPEG encode)", fullColour, peerColour, n);
+    report("gray, from pixels vs PNG files", fullGray, peerGray, n);
+    std::printf("PDF overhead beyond the JPEG payload: ours %lld B, img2pdf %lld B\n",
+                (long long)(assembled.bytes - jpegBytes),
+                (long long)(peerColour.bytes - jpegBytes));
+    std::printf("peak memory %ld MiB\n", peakMemoryMiB());
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "engine/Exporter.h"
+
+#include "engine/AtomicFile.h"
+#include "engine/PdfCanvas.h"
+#include "engine/PdfDocumentWriter.h"
+#include "engine/TiffWriter.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Font size and baseline of an invisible line, as fractions of its box height.
+constexpr double fontSizeOfHeight = 0.85;
+constexpr double baselineOfHeight = 0.18;
+
+// Dots per metre of 72 dpi, the resolution written into the JPEG data.
+constexpr int jpegDotsPerMeter = 2835;
+
+// The number of colour components of JPEG data (from its frame header); 0 if none is found.
+int jpegComponents(const QByteArray& jpeg) {
+    const auto* p = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype size = jpeg.size();
+    if (size < 4 || p[0] != 0xFF || p[1] != 0xD8) {
+        return 0;
+    }
+    for (qsizetype i = 2; i + 9 < size && p[i] == 0xFF;) {
+        const uchar marker = p[i + 1];
+        const int length = (p[i + 2] << 8) | p[i + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            return p[i + 9];
+        }
+        i += 2 + length;
+    }
+    return 0;
+}
+
+// The pages' images in their stored form, encoded on several threads at once. A failure
+// (out of memory) on any thread becomes ExportError("PDF context") on the caller's.
+QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first, qsizetype count,
+                                double quality) {
+    QList<EncodedImage> encoded(count);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
+    const auto work = [&](qsizetype i) {
+        try {
+            const RenderedPage& page = pages[first + i];
+            encoded[i] = PdfDocumentWriter::encode(
+                Exporter::compressedImage(page.image, page.monochrome, quality));
+        } catch (...) {
+            failures[size_t(i)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype i = 1; i < count; ++i) {
+        try {
+            helpers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            work(i); // no thread to be had: do it here
+        }
+    }
+    if (count > 0) {
+        work(0);
+    }
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+    for (const auto& failure : failures) {
+        if (failure) {
+            throw ExportError::cannotCreate(QStringLiteral("PDF context"));
+        }
+    }
+    return encoded;
+}
+
+} // namespace
+
+QSizeF Exporter::pageSize(const RenderedPage& page) {
+    return {page.image.width() * 72.0 / page.dpi, page.image.height() * 72.0 / page.dpi};
+}
+
+void Exporter::writePDF(const QList<RenderedPage>& pages, const QString& path, double quality,
+                        const PDFMeta& meta) {
+    AtomicFile file(path);
+    if (!file.open()) {
+        throw ExportError::cannotCreate(file.targetName());
+    }
+    try {
+        writePDF(pages, file, quality, meta);
+    } catch (const ExportError&) {
+        if (file.failed()) {
+            throw ExportError::cannotCreate(file.targetName());
+        }
+        throw;
+    }
+    if (!file.commit()) {
+        throw ExportError::cannotCreate(file.targetName());
+    }
+}
+
+void Exporter::writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer, double quality,
+                        const PDFMeta& meta) {
+    PdfDocumentWriter document(meta);
+    // Pages are encoded a batch at a time so that only one batch of compressed data is
+    // held twice (here and in the document).
+    const qsizetype batch = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (qsizetype first = 0; first < pages.size(); first += batch) {
+        const qsizetype count = std::min(batch, pages.size() - first);
+        const QList<EncodedImage> encoded = encodePages(pages, first, count, quality);
+        for (qsizetype i = 0; i < count; ++i) {
+            const RenderedPage& page = pages[first + i];
+            document.addPage(encoded[i], pageSize(page), page.lines);
+        }
+    }
+    document.write(consumer);
+}
+
+PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double quality) {
+    PdfImage out{image, {}, 0};
+    if (monochrome || image.isNull()) {
+        return out;
+    }
+    QImage source = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB888) : image;
+    source.setDotsPerMeterX(jpegDotsPerMeter);
+    source.setDotsPerMeterY(jpegDotsPerMeter);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(qRound(std::clamp(quality >= 0 ? quality : 0.0, 0.0, 1.0) * 100));
+    if (!writer.write(source)) {
+        return out;
+    }
+    const int components = jpegComponents(jpeg);
+    if (components == 1 || components == 3) {
+        out.jpeg = jpeg;
+        out.jpegComponents = components;
+    }
+    return out;
+}
+
+void Exporter::drawInvisibleText(const QList<OCRLine>& lines, PdfCanvas& canvas, QSizeF pageSize) {
+    canvas.saveState();
+    canvas.setInvisibleText();
+    for (const OCRLine& line : lines) {
+        if (line.text.isEmpty()) {
+            continue;
+        }
+        const double x = line.box.x() * pageSize.width();
+        const double y = line.box.y() * pageSize.height();
+        const double width = line.box.width() * pageSize.width();
+        const double height = line.box.height() * pageSize.height();
+        if (!(width > 1 && height > 1)) {
+            continue;
+        }
+        const double fontSize = fontSizeOfHeight * height;
+        const double measured = PdfCanvas::measure(line.text, fontSize);
+        if (!(measured > 0)) {
+            continue;
+        }
+        canvas.showText(line.text, fontSize, width / measured, {x, y + baselineOfHeight * height});
+    }
+    canvas.restoreState();
+}
+
+void Exporter::writeMultiPageTIFF(const QList<RenderedPage>& pages, const QString& path) {
+    AtomicFile file(path);
+    if (pages.isEmpty() || !file.open() || !TiffWriter::write(pages, file) || !file.commit()) {
+        throw ExportError::cannotCreate(file.targetName());
+    }
+}
