@@ -34,8 +34,7 @@ private Q_SLOTS:
             M::selfTest, QStringLiteral("--name"));
         row("selftest before caps", L({"--caps", "--selftest"}), M::selfTest);
         row("caps", L({"x", "--caps", "y"}), M::caps);
-        row("name before rawscan", L({"--rawscan", "--name", "a.png"}), M::name, {},
-            L({"a.png"}));
+        row("name before rawscan", L({"--rawscan", "--name", "a.png"}), M::name, {}, L({"a.png"}));
         row("name with no files", L({"--name"}), M::name);
         row("name verbose anywhere after", L({"--name", "A", "-v", "B", "-v"}), M::name, {},
             L({"A", "B"}), true);
