@@ -16,7 +16,7 @@ using testing::TestWorkspace;
 namespace {
 
 // "shift+Right", "ctrl+Delete", "Space" …
-KeyInput keyInput(const QString& spec) {
+KeyInput keyInput(const QString& written) {
     static const QHash<QString, int> keys{{QStringLiteral("Space"), Qt::Key_Space},
                                           {QStringLiteral("Backspace"), Qt::Key_Backspace},
                                           {QStringLiteral("Delete"), Qt::Key_Delete},
@@ -34,7 +34,7 @@ KeyInput keyInput(const QString& spec) {
         {QStringLiteral("meta"), Qt::MetaModifier},
         {QStringLiteral("keypad"), Qt::KeypadModifier}};
     KeyInput input;
-    const QStringList parts = spec.split(QLatin1Char('+'));
+    const QStringList parts = written.split(QLatin1Char('+'));
     for (const QString& part : parts.mid(0, parts.size() - 1))
         input.modifiers |= modifiers.value(part);
     input.key = keys.value(parts.last());
