@@ -19,21 +19,11 @@ QSet<QUuid> toSet(const QList<QUuid>& ids) {
 } // namespace
 
 void PageCommands::rotate(int quarterTurns) {
-    const QSet<QUuid> targets = toSet(PageTargets(state_).targetIDs());
-    if (targets.isEmpty())
-        return;
-    ScanDocument& document = state_.document();
-    document.checkpoint();
-    QList<ScanPage> pages = document.pages();
-    for (ScanPage& page : pages) {
-        if (!targets.contains(page.id))
-            continue;
-        PageEdits edits = page.edits;
+    // The crop is always removed: it was drawn on the page as it stood.
+    state_.setEdit([quarterTurns](PageEdits& edits) {
         edits.rotation = ((edits.rotation + quarterTurns) % 4 + 4) % 4;
         edits.crop.reset();
-        pagechanges::assignEdits(page, edits);
-    }
-    document.setPages(std::move(pages));
+    });
 }
 
 int PageCommands::deleteSelected() {

@@ -48,14 +48,6 @@ ScanPage page(int width, int height) {
     return made;
 }
 
-void verifyOneUndoStep(AppState& state, const QList<testing::PageRecord>& before) {
-    ScanDocument& document = state.document();
-    QVERIFY(document.canUndo());
-    document.undo();
-    QCOMPARE(testing::records(state), before);
-    QVERIFY2(!document.canUndo(), "more than one undo step");
-}
-
 } // namespace
 
 class TestEditCommands : public QObject {
@@ -87,7 +79,7 @@ private Q_SLOTS:
             QCOMPARE(after[i].edits.paper.has_value(), target);
             QCOMPARE(after[i].revision != before[i].revision, target);
         }
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void sameValueKeepsTheRevisionButIsAStep() {
@@ -98,7 +90,7 @@ private Q_SLOTS:
         const auto before = testing::records(state);
         state.setEdit([](PageEdits& edits) { edits.enhance = EnhanceMode::original; });
         QCOMPARE(testing::records(state), before);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void sliderDragIsOneStep() {
@@ -116,8 +108,10 @@ private Q_SLOTS:
         state.endEditDrag();
         QCOMPARE(revisions.size(), 4); // a repeated value keeps the revision
         QCOMPARE(state.document().pages().last().edits.brightness, 0.2);
-        verifyOneUndoStep(state, before);
+        state.document().undo();
         QCOMPARE(state.document().pages().first().edits.brightness, 0.0);
+        state.document().redo();
+        testing::verifyOneUndoStep(state, before);
     }
 
     void sliderStepsOutsideADragAreStepsOfTheirOwn() {
@@ -158,7 +152,7 @@ private Q_SLOTS:
         if (kept)
             QVERIFY(exactlyEqual(*crop, rect));
         QVERIFY(!state.cropMode());
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void resetEdits_data() {
@@ -188,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(after.source, before.first().source); // a trimmed page stays trimmed
         QCOMPARE(after.untrimmed, before.first().untrimmed);
         QCOMPARE(after.detectedQuad, before.first().detectedQuad);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void edgesOffRestoresTheUntrimmedImage() {
@@ -217,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(after.revision != trimmedPage.revision);
         QVERIFY(!EditCommands::hasAutoEdges(after));
         QCOMPARE(state.toast(), std::nullopt);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void edgesOn_data() {
@@ -260,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(after.edits.crop, std::nullopt);
         QVERIFY(after.revision != photo.revision);
         QCOMPARE(state.toast().value_or(QString()), toast ? texts::noPageEdges() : QString());
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void edgesOnSetsAMatchingPaperSize_data() {
@@ -322,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(after.edits.perspective, std::nullopt);
         QCOMPARE(state.toast(), std::optional(texts::noPageEdges()));
         QCOMPARE(after.revision, before.first().revision); // nothing changed
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 };
 

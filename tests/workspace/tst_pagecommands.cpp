@@ -8,23 +8,6 @@
 
 using testing::TestWorkspace;
 
-namespace {
-
-// Checks that exactly one undo step was recorded since a document without history, and
-// that it restores `before`; redo brings `after` back.
-void verifyOneUndoStep(AppState& state, const QList<testing::PageRecord>& before) {
-    ScanDocument& document = state.document();
-    const QList<testing::PageRecord> after = testing::records(state);
-    QVERIFY(document.canUndo());
-    document.undo();
-    QCOMPARE(testing::records(state), before);
-    QVERIFY2(!document.canUndo(), "more than one undo step");
-    document.redo();
-    QCOMPARE(testing::records(state), after);
-}
-
-} // namespace
-
 class TestPageCommands : public QObject {
     Q_OBJECT
 
@@ -50,20 +33,16 @@ private Q_SLOTS:
         testing::arrange(state, ids, pageCount ? QStringLiteral("sel=1") : QString());
         const auto before = testing::records(state);
         state.interleaveDuplex();
-        if (order.isEmpty()) {
-            QVERIFY(state.alert().has_value());
+        QCOMPARE(state.alert().has_value(), order.isEmpty());
+        if (state.alert()) {
             QCOMPARE(state.alert()->title, QStringLiteral("Can't combine sides"));
             QCOMPARE(state.alert()->message,
                      QStringLiteral("Scan all fronts, then all backs (flip the stack), so the "
                                     "page count is even."));
-            QCOMPARE(testing::records(state), before);
-            QVERIFY(!state.document().canUndo());
-            return;
         }
-        QCOMPARE(state.alert(), std::nullopt);
-        QCOMPARE(testing::order(state, ids), order);
-        QCOMPARE(state.selection(), testing::pickSet(ids, QStringLiteral("1")));
-        verifyOneUndoStep(state, before);
+        if (pageCount > 0)
+            QCOMPARE(state.selection(), testing::pickSet(ids, QStringLiteral("1")));
+        testing::verifyReorder(state, ids, before, order);
     }
 
     void oddCountAlertIsNewEachTime() {
@@ -110,13 +89,7 @@ private Q_SLOTS:
         const auto before = testing::records(state);
         state.move(testing::pick(ids, dragged).first(), testing::pick(ids, target).first());
         QCOMPARE(testing::describe(state, ids), selectionBefore);
-        if (order.isEmpty()) {
-            QCOMPARE(testing::records(state), before);
-            QVERIFY(!state.document().canUndo());
-            return;
-        }
-        QCOMPARE(testing::order(state, ids), order);
-        verifyOneUndoStep(state, before);
+        testing::verifyReorder(state, ids, before, order);
     }
 
     void dropOnAPageDeletedMeanwhileKeepsTheDraggedPage() {
@@ -154,13 +127,7 @@ private Q_SLOTS:
         testing::arrange(state, ids, setup);
         const auto before = testing::records(state);
         state.moveToEdge(start);
-        if (order.isEmpty()) {
-            QCOMPARE(testing::records(state), before);
-            QVERIFY(!state.document().canUndo());
-            return;
-        }
-        QCOMPARE(testing::order(state, ids), order);
-        verifyOneUndoStep(state, before);
+        testing::verifyReorder(state, ids, before, order);
     }
 
     void rotate_data() {
@@ -198,7 +165,7 @@ private Q_SLOTS:
         }
         QCOMPARE(after[1], before[1]);
         QCOMPARE(testing::describe(state, ids), selection);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void deleteInTheEditor_data() {
@@ -230,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(testing::position(ids, state.editingPageID()), editorAfter);
         QCOMPARE(testing::positions(ids, state.selection()), QStringLiteral("-"));
         QCOMPARE(testing::position(ids, state.focusedPageID()), editing);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
         // Undo brings the page back; the editor stays where it went.
         state.document().undo();
         QCOMPARE(testing::position(ids, state.editingPageID()), editorAfter);
@@ -247,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(testing::describe(state, ids),
                  QStringLiteral("sel=-|focus=4|anchor=2|edit=-|crop=0"));
         QCOMPARE(state.toast(), std::nullopt); // only the keys show a toast
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     void clearAll_data() {
@@ -283,7 +250,7 @@ private Q_SLOTS:
             QVERIFY(state.document().pages().isEmpty());
             QVERIFY(state.selection().isEmpty());
             QCOMPARE(state.editingPageID(), std::nullopt);
-            verifyOneUndoStep(state, before);
+            testing::verifyOneUndoStep(state, before);
         } else {
             QCOMPARE(testing::records(state), before);
             QVERIFY(!state.document().canUndo());
@@ -301,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(testing::describe(state, ids),
                  QStringLiteral("sel=-|focus=2|anchor=-|edit=-|crop=0"));
         QCOMPARE(state.toast(), std::nullopt);
-        verifyOneUndoStep(state, before);
+        testing::verifyOneUndoStep(state, before);
     }
 
     // A command that has nothing to act on keeps what could still be redone.

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
 
@@ -133,6 +134,28 @@ QList<PageRecord> records(const AppState& state) {
                        page.detectedQuad});
     }
     return out;
+}
+
+void verifyOneUndoStep(AppState& state, const QList<PageRecord>& before) {
+    ScanDocument& document = state.document();
+    const QList<PageRecord> after = records(state);
+    QVERIFY(document.canUndo());
+    document.undo();
+    QCOMPARE(records(state), before);
+    QVERIFY2(!document.canUndo(), "more than one undo step");
+    document.redo();
+    QCOMPARE(records(state), after);
+}
+
+void verifyReorder(AppState& state, const QList<QUuid>& ids, const QList<PageRecord>& before,
+                   const QString& expectedOrder) {
+    if (expectedOrder.isEmpty()) {
+        QCOMPARE(records(state), before);
+        QVERIFY(!state.document().canUndo());
+        return;
+    }
+    QCOMPARE(order(state, ids), expectedOrder);
+    verifyOneUndoStep(state, before);
 }
 
 } // namespace testing

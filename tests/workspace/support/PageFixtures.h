@@ -50,4 +50,12 @@ struct PageRecord {
 };
 QList<PageRecord> records(const AppState& state);
 
+// For a document that had no undo history before the command: exactly one undo step was
+// recorded, undo restores `before` and redo the state after the command.
+void verifyOneUndoStep(AppState& state, const QList<PageRecord>& before);
+// With an empty `order`: nothing changed and no step was recorded. Otherwise the pages
+// stand in that order (positions in `ids`) and the change is one undo step.
+void verifyReorder(AppState& state, const QList<QUuid>& ids, const QList<PageRecord>& before,
+                   const QString& order);
+
 } // namespace testing
