@@ -130,7 +130,11 @@ public:
     // `extend` extends the selection in the grid as Shift does. False only without pages.
     bool moveFocus(int offset, bool extend);
     void selectAll();
-    // A key press; true when it was used and must go no further.
+    // A key press; true when it was used and must go no further. The key monitor that
+    // the state object installs on the QGuiApplication at start-up calls it for every key
+    // press sent to a window. A window counts as the Settings window when its title
+    // contains "Settings" or it carries KeyInput::settingsWindowProperty; a focus object
+    // counts as a text field when it answers the Qt::ImEnabled query with true.
     bool handleKey(const KeyInput& input);
 
     // Page commands, each one undo step; none without target pages.
