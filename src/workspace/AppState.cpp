@@ -1,8 +1,14 @@
 #include "workspace/AppState.h"
 
+#include "workspace/EditCommands.h"
+#include "workspace/KeyHandler.h"
+#include "workspace/KeyMonitor.h"
+#include "workspace/PageCommands.h"
+#include "workspace/PageTargets.h"
 #include "workspace/ScanDocument.h"
 #include "workspace/ScannerController.h"
 #include "workspace/Scheduler.h"
+#include "workspace/SelectionCommands.h"
 #include "workspace/SettingsStore.h"
 #include "workspace/Texts.h"
 
@@ -13,7 +19,8 @@
 
 AppState::AppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), document_(std::make_unique<ScanDocument>()),
-      scheduler_(std::move(dependencies.scheduler)), scanner_(std::move(dependencies.scanner)) {
+      scheduler_(std::move(dependencies.scheduler)), scanner_(std::move(dependencies.scanner)),
+      imaging_(std::move(dependencies.imaging)) {
     if (!scanner_)
         throw std::invalid_argument("AppState needs a scanner controller");
     if (!scheduler_)
@@ -25,13 +32,13 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     // The recognition warm-up starts here, before the scanner is wired.
     wireScanner();
     scanner_->start();
-    // Key handling is installed here, between starting the scanner and forwarding the
-    // document's changes.
+    installKeyMonitor();
     forwardDocumentChanges();
     // The automation hooks are read last.
 }
 
 AppState::~AppState() {
+    keyMonitor_.reset(); // no key reaches a half-destroyed state
     // The controller goes first, while everything its callbacks could reach still exists.
     scanner_.reset();
 }
@@ -214,6 +221,111 @@ void AppState::reopenWindowIfClosed() {
         openMainWindow_();
 }
 
+// Targets, selection and keys --------------------------------------------------------------
+
+QList<QUuid> AppState::targetIDs() const {
+    return PageTargets(*this).targetIDs();
+}
+
+bool AppState::hasMultiSelection() const {
+    return PageTargets(*this).hasMultiSelection();
+}
+
+QList<ScanPage> AppState::pagesForExport(bool selectedOnly) const {
+    return PageTargets(*this).pagesForExport(selectedOnly);
+}
+
+void AppState::click(const QUuid& id) {
+    click(id, QGuiApplication::queryKeyboardModifiers());
+}
+
+void AppState::click(const QUuid& id, Qt::KeyboardModifiers modifiers) {
+    SelectionCommands(*this).click(id, modifiers.testFlag(Qt::ControlModifier),
+                                   modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void AppState::open(const QUuid& id) {
+    SelectionCommands(*this).open(id);
+}
+
+void AppState::toggleZoom() {
+    SelectionCommands(*this).toggleZoom();
+}
+
+bool AppState::moveFocus(int offset, bool extend) {
+    return SelectionCommands(*this).moveFocus(offset, extend);
+}
+
+void AppState::selectAll() {
+    SelectionCommands(*this).selectAll();
+}
+
+bool AppState::handleKey(const KeyInput& input) {
+    return KeyHandler(*this).handle(input);
+}
+
+// Page and edit commands -------------------------------------------------------------------
+
+void AppState::rotate(int quarterTurns) {
+    PageCommands(*this).rotate(quarterTurns);
+}
+
+int AppState::deleteSelected() {
+    return PageCommands(*this).deleteSelected();
+}
+
+void AppState::interleaveDuplex() {
+    PageCommands(*this).interleaveDuplex();
+}
+
+void AppState::requestClearAll() {
+    PageCommands(*this).requestClearAll();
+}
+
+void AppState::clearAll() {
+    PageCommands(*this).clearAll();
+}
+
+void AppState::move(const QUuid& dragged, const QUuid& target) {
+    PageCommands(*this).move(dragged, target);
+}
+
+void AppState::moveToEdge(bool start) {
+    PageCommands(*this).moveToEdge(start);
+}
+
+void AppState::setEdit(const std::function<void(PageEdits&)>& change, bool undoable) {
+    EditCommands(*this, imaging_).setEdit(change, undoable);
+}
+
+void AppState::applyCrop(const QRectF& crop) {
+    const bool whole = crop.width() > 0.995 && crop.height() > 0.995;
+    setEdit([&](PageEdits& edits) { edits.crop = whole ? std::nullopt : std::optional(crop); });
+    setCropMode(false);
+}
+
+void AppState::resetEdits() {
+    EditCommands(*this, imaging_).resetEdits();
+}
+
+void AppState::toggleAutoCrop() {
+    EditCommands(*this, imaging_).toggleAutoCrop();
+}
+
+void AppState::beginEditDrag() {
+    editDragging_ = true;
+    if (!targetIDs().isEmpty())
+        document_->checkpoint();
+}
+
+void AppState::dragEdit(double PageEdits::*field, double value) {
+    setEdit([field, value](PageEdits& edits) { edits.*field = value; }, !editDragging_);
+}
+
+void AppState::endEditDrag() {
+    editDragging_ = false;
+}
+
 // Wiring -----------------------------------------------------------------------------------
 
 void AppState::wireScanner() {
@@ -236,6 +348,11 @@ void AppState::wireScanner() {
         if (self)
             self->scanner_->scan();
     };
+}
+
+void AppState::installKeyMonitor() {
+    keyMonitor_ = std::make_unique<KeyMonitor>(*this);
+    keyMonitor_->install();
 }
 
 void AppState::forwardDocumentChanges() {

@@ -2,6 +2,8 @@
 
 #include "engine/Settings.h"
 #include "workspace/AppAlert.h"
+#include "workspace/KeyInput.h"
+#include "workspace/PageImaging.h"
 
 #include <QList>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class KeyMonitor;
 class ScanDocument;
 class ScannerController;
 class Scheduler;
@@ -44,10 +47,12 @@ public:
     enum class PhonePlace { sidebar, center, window };
 
     // What the state object works with. `scanner` is required and must not have been
-    // started; the scheduler defaults to real timers.
+    // started; the scheduler defaults to real timers; the image work of the edge toggle
+    // finds nothing until the image engine's functions are given.
     struct Dependencies {
         std::unique_ptr<ScannerController> scanner;
         std::unique_ptr<Scheduler> scheduler;
+        PageImaging imaging = {};
     };
 
     static constexpr std::chrono::milliseconds toastLifetime{2500};
@@ -103,6 +108,58 @@ public:
     const std::optional<QUuid>& lastAnchor() const { return lastAnchor_; }
     void setLastAnchor(const std::optional<QUuid>& id) { lastAnchor_ = id; }
 
+    // Target pages. Ids that name no page are left out; an editor id that names no page
+    // counts as no open editor.
+    // The open editor's page, else the selected pages in document order.
+    QList<QUuid> targetIDs() const;
+    // At least two but not all pages are selected.
+    bool hasMultiSelection() const;
+    // All pages, or with `selectedOnly` and a selection of existing pages, those pages in
+    // document order.
+    QList<ScanPage> pagesForExport(bool selectedOnly) const;
+
+    // Selection and focus. `click` is a click on a grid page with Ctrl (toggle) or Shift
+    // (range from the anchor) held, read from the keyboard's current state unless given.
+    void click(const QUuid& id);
+    void click(const QUuid& id, Qt::KeyboardModifiers modifiers);
+    // Opens the page in the editor as the only selected page.
+    void open(const QUuid& id);
+    // Opens the current page (or the first) in the editor, or leaves the editor.
+    void toggleZoom();
+    // Moves the focus (grid) or the open page (editor) by `offset` pages, clamped;
+    // `extend` extends the selection in the grid as Shift does. False only without pages.
+    bool moveFocus(int offset, bool extend);
+    void selectAll();
+    // A key press; true when it was used and must go no further. The key monitor that
+    // the state object installs on the QGuiApplication at start-up calls it for every key
+    // press sent to a window. A window counts as the Settings window when its title
+    // contains "Settings" or it carries KeyInput::settingsWindowProperty; a focus object
+    // counts as a text field when it answers the Qt::ImEnabled query with true.
+    bool handleKey(const KeyInput& input);
+
+    // Page commands, each one undo step; none without target pages.
+    void rotate(int quarterTurns);
+    // Removes the target pages and answers how many were removed (no toast).
+    int deleteSelected();
+    void interleaveDuplex();
+    void requestClearAll();
+    void clearAll();
+    void move(const QUuid& dragged, const QUuid& target);
+    void moveToEdge(bool start);
+
+    // Edit commands on the target pages. `setEdit` takes one checkpoint when `undoable`.
+    void setEdit(const std::function<void(PageEdits&)>& change, bool undoable = true);
+    // The crop editor's result: none when the rectangle covers more than 0.995 of both
+    // sides; ends the crop mode.
+    void applyCrop(const QRectF& crop);
+    void resetEdits();
+    void toggleAutoCrop();
+    // A slider drag: one checkpoint when it begins, then every value without one. A value
+    // set outside a drag (a keyboard step) is an undo step of its own.
+    void beginEditDrag();
+    void dragEdit(double PageEdits::*field, double value);
+    void endEditDrag();
+
     // Messages. A new alert, toast or progress text replaces the one before.
     const std::optional<AppAlert>& alert() const { return alert_; }
     void setAlert(const std::optional<AppAlert>& alert);
@@ -156,6 +213,7 @@ private:
     // Takes a page file the scanner wrote (ours from now on) into the document.
     void ingestScanFile(const QString& filePath, double dpi);
 
+    void installKeyMonitor();
     void setToast(const std::optional<QString>& text);
     template <typename T> void assign(T& field, const T& value, void (AppState::*changed)());
     template <typename T> void assignStored(T& field, const T& value, void (AppState::*changed)());
@@ -182,4 +240,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ScannerController> scanner_;
     std::optional<QUuid> lastAnchor_;
+    PageImaging imaging_;
+    std::unique_ptr<KeyMonitor> keyMonitor_;
+    bool editDragging_ = false;
 };

@@ -5,13 +5,13 @@
 
 namespace testing {
 
-TestWorkspace::TestWorkspace() {
+TestWorkspace::TestWorkspace(PageImaging imaging) {
     auto fakeScanner = std::make_unique<FakeScannerController>();
     auto fakeScheduler = std::make_unique<FakeScheduler>();
     scanner = fakeScanner.get();
     scheduler = fakeScheduler.get();
-    state = std::make_unique<AppState>(
-        AppState::Dependencies{std::move(fakeScanner), std::move(fakeScheduler)});
+    state = std::make_unique<AppState>(AppState::Dependencies{
+        std::move(fakeScanner), std::move(fakeScheduler), std::move(imaging)});
 }
 
 void clearUserDefaults() {

@@ -14,7 +14,7 @@ struct TestWorkspace {
     FakeScheduler* scheduler = nullptr;       // owned by `state`
     std::unique_ptr<AppState> state;
 
-    TestWorkspace();
+    explicit TestWorkspace(PageImaging imaging = {});
 };
 
 // Removes everything the application keeps in the user's settings store.
