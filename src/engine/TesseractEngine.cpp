@@ -83,6 +83,15 @@ QStringList languagesWithoutData(tesseract::TessBaseAPI& api, const QString& lan
     return missing.isEmpty() ? requested : missing;
 }
 
+// Tesseract asks for parallel regions of a fixed size (num_threads(4)), which the
+// thread count of the calling thread does not limit, and OpenMP reads OMP_THREAD_LIMIT
+// only when it loads. Allowing no active parallel level runs every region on the
+// calling thread alone.
+void keepToOneThread() {
+    omp_set_num_threads(1);
+    omp_set_max_active_levels(0);
+}
+
 } // namespace
 
 struct TesseractEngine::Impl {
@@ -91,8 +100,7 @@ struct TesseractEngine::Impl {
 
 TesseractEngine::TesseractEngine(const QString& languages, PageMode mode)
     : impl_(std::make_unique<Impl>()), languages_(languages), mode_(mode) {
-    // OpenMP reads its limit once per process; set it for this thread instead.
-    omp_set_num_threads(1);
+    keepToOneThread();
     if (requestedLanguages(languages).isEmpty())
         throw TesseractError(missingPackMessage({languages}).toStdString());
     if (impl_->api.Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
@@ -115,7 +123,7 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
     PixPtr pix = toPix(image);
     if (!pix)
         return lines;
-    omp_set_num_threads(1);
+    keepToOneThread();
     impl_->api.SetImage(pix.get());
     impl_->api.SetSourceResolution(dpi > 0 ? dpi : 300);
     if (impl_->api.Recognize(nullptr) != 0) {
