@@ -13,8 +13,9 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// Tilts smaller than this are read as well as level text.
-constexpr double minimumTurn = 0.3;
+// Tesseract reads tilts below a degree as well as level text (measured on scanned
+// pages); turning resamples the page, which costs it more than such a tilt.
+constexpr double minimumTurn = 1.0;
 // Below this, Leptonica's estimate is a guess (its own deskew uses the same bound).
 constexpr float minimumConfidence = 3.0f;
 constexpr float sweepRange = 7.0f;

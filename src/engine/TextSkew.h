@@ -17,6 +17,7 @@ struct StraightenedImage {
 std::optional<double> textSkew(const QImage& gray);
 
 // A copy of the 8-bit gray page turned by textSkew on a canvas large enough to hold
-// all of it (uncovered corners white); the page itself when its lines are already level.
+// all of it (uncovered corners white); the page itself when its lines are level or
+// tilted by less than a degree.
 // Pure function, any thread.
 StraightenedImage straightenText(const QImage& gray);
