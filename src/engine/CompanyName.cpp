@@ -80,20 +80,6 @@ QString firstWords(const QString& text) {
     return words.join(QLatin1Char(' '));
 }
 
-QString trimPunctuation(const QString& text) {
-    const auto trimmable = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') ||
-               c == QLatin1Char('-');
-    };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && trimmable(text[begin]))
-        ++begin;
-    while (end > begin && trimmable(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // First letter of each space-separated word upper case, the rest lower case.
 QString capitalized(const QString& text) {
     QString result = text.toLower();
@@ -160,7 +146,7 @@ bool isCompanyCandidate(const OCRLine& line) {
 }
 
 QString clean(const QString& text) {
-    const QString trimmed = trimPunctuation(firstWords(keptCharacters(text)));
+    const QString trimmed = trimCharacters(firstWords(keptCharacters(text)), u" .,-");
     return leftCharacters(recapitalized(trimmed), maximumNameLength);
 }
 

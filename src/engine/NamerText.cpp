@@ -31,15 +31,18 @@ std::optional<int> asciiInteger(QStringView digits) {
     return int(value);
 }
 
-QString trimSpacesAndTabs(const QString& text) {
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+QString trimCharacters(const QString& text, QStringView characters) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
+    while (begin < end && characters.contains(text[begin]))
         ++begin;
-    while (end > begin && blank(text[end - 1]))
+    while (end > begin && characters.contains(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+QString trimSpacesAndTabs(const QString& text) {
+    return trimCharacters(text, u" \t");
 }
 
 bool containsAny(const QString& text, const QStringList& fragments) {

@@ -20,6 +20,8 @@ QRegularExpression unicodePattern(const QString& pattern, bool caseInsensitive);
 // empty text, overflow).
 std::optional<int> asciiInteger(QStringView digits);
 
+// The text with any of `characters` removed from both ends.
+QString trimCharacters(const QString& text, QStringView characters);
 // The text with spaces and tabs (only those) removed from both ends.
 QString trimSpacesAndTabs(const QString& text);
 
