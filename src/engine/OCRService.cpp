@@ -1,5 +1,6 @@
 #include "engine/OCRService.h"
 
+#include "engine/PixImage.h"
 #include "engine/TesseractEngine.h"
 #include "engine/TextSkew.h"
 
@@ -22,8 +23,11 @@ int resolutionOf(const QImage& image) {
     return dpi >= 70 && dpi <= 2400 ? dpi : 300;
 }
 
-// Gray copy of the page; transparent parts count as white paper.
-QImage grayPage(const QImage& image) {
+// The page as the recognizer reads it: bilevel scans as they are, everything else in
+// gray with transparent parts as white paper.
+QImage readablePage(const QImage& image) {
+    if (pix::isBilevel(image))
+        return image;
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_Grayscale8);
     QImage flat(image.size(), QImage::Format_RGB32);
@@ -80,8 +84,7 @@ QList<OCRLine> recognize(const QImage& image) {
         return {};
     TesseractEngine& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
                                                              TesseractEngine::PageMode::automatic);
-    const QImage gray = grayPage(image);
-    const StraightenedImage upright = straightenText(gray);
+    const StraightenedImage upright = straightenText(readablePage(image));
     const QList<TesseractEngine::Line> lines =
         engine.recognizeLines(upright.image, resolutionOf(image));
     return toOCRLines(lines, image.size(), upright.toOriginal);

@@ -1,5 +1,7 @@
 #include "engine/TesseractEngine.h"
 
+#include "engine/PixImage.h"
+
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -16,26 +18,12 @@
 
 namespace {
 
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// A Leptonica copy of the image: 8-bit gray, which is what Tesseract reads best.
-PixPtr toPix(const QImage& image) {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    PixPtr pix(pixCreate(gray.width(), gray.height(), 8));
-    if (!pix)
-        return nullptr;
-    l_uint32* data = pixGetData(pix.get());
-    const int wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        l_uint32* line = data + y * wpl;
-        for (int x = 0; x < gray.width(); ++x)
-            SET_DATA_BYTE(line, x, row[x]);
-    }
-    return pix;
+// A Leptonica copy of the image: bilevel scans bit for bit (Tesseract reads them as
+// they are), everything else as 8-bit gray, which Tesseract reads best.
+pix::Ptr toPix(const QImage& image) {
+    if (pix::isBilevel(image))
+        return pix::ink(image);
+    return pix::gray(image.convertToFormat(QImage::Format_Grayscale8));
 }
 
 QStringList requestedLanguages(const QString& languages) {
@@ -120,11 +108,11 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
     QList<Line> lines;
     if (image.isNull() || image.width() < 3 || image.height() < 3)
         return lines;
-    PixPtr pix = toPix(image);
-    if (!pix)
+    pix::Ptr page = toPix(image);
+    if (!page)
         return lines;
     keepToOneThread();
-    impl_->api.SetImage(pix.get());
+    impl_->api.SetImage(page.get());
     impl_->api.SetSourceResolution(dpi > 0 ? dpi : 300);
     if (impl_->api.Recognize(nullptr) != 0) {
         impl_->api.Clear();

@@ -1,17 +1,13 @@
 #include "engine/TextSkew.h"
 
+#include "engine/PixImage.h"
+
 #include <leptonica/allheaders.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <memory>
 
 namespace {
-
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 // Tesseract reads tilts below a degree as well as level text (measured on scanned
 // pages); turning resamples the page, which costs it more than such a tilt.
@@ -20,7 +16,6 @@ constexpr double minimumTurn = 1.0;
 constexpr float minimumConfidence = 3.0f;
 constexpr float sweepRange = 7.0f;
 
-// Read-only view of an 8-bit gray image (OpenCV has no const Mat of foreign data).
 cv::Mat viewOf(const QImage& gray) {
     return cv::Mat(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
                    size_t(gray.bytesPerLine()));
@@ -30,31 +25,12 @@ cv::Mat writableViewOf(QImage& gray) {
     return cv::Mat(gray.height(), gray.width(), CV_8UC1, gray.bits(), size_t(gray.bytesPerLine()));
 }
 
-// Dark ink as set bits, at the threshold that best separates ink from paper.
-PixPtr inkBitmap(const QImage& gray) {
-    cv::Mat ink;
-    cv::threshold(viewOf(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    PixPtr pix(pixCreate(ink.cols, ink.rows, 1));
-    if (!pix)
-        return nullptr;
-    l_uint32* data = pixGetData(pix.get());
-    const int wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < ink.rows; ++y) {
-        const uchar* row = ink.ptr<uchar>(y);
-        l_uint32* line = data + y * wpl;
-        for (int x = 0; x < ink.cols; ++x)
-            if (row[x])
-                SET_DATA_BIT(line, x);
-    }
-    return pix;
-}
-
 } // namespace
 
-std::optional<double> textSkew(const QImage& gray) {
-    if (gray.format() != QImage::Format_Grayscale8 || gray.width() < 32 || gray.height() < 32)
+std::optional<double> textSkew(const QImage& page) {
+    if (page.width() < 32 || page.height() < 32)
         return std::nullopt;
-    PixPtr ink = inkBitmap(gray);
+    const pix::Ptr ink = pix::ink(page);
     if (!ink)
         return std::nullopt;
     l_float32 angle = 0;
@@ -67,10 +43,11 @@ std::optional<double> textSkew(const QImage& gray) {
     return double(angle);
 }
 
-StraightenedImage straightenText(const QImage& gray) {
-    const std::optional<double> skew = textSkew(gray);
+StraightenedImage straightenText(const QImage& page) {
+    const std::optional<double> skew = textSkew(page);
     if (!skew || std::abs(*skew) < minimumTurn)
-        return {gray, QTransform(), 0};
+        return {page, QTransform(), 0};
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     const double radians = *skew * M_PI / 180.0;
     const double c = std::abs(std::cos(radians));
     const double s = std::abs(std::sin(radians));

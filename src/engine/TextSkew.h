@@ -12,12 +12,12 @@ struct StraightenedImage {
     double degrees = 0;    // clockwise turn that was applied to the input
 };
 
-// The clockwise turn in degrees, within ±7°, that levels the text lines of an 8-bit
-// gray page; none when the page holds too little text to tell. Pure function, any thread.
-std::optional<double> textSkew(const QImage& gray);
+// The clockwise turn in degrees, within ±7°, that levels the text lines of a page in
+// 8-bit gray or bilevel (pix::isBilevel); none when the page holds too little text to
+// tell or has another format. Pure function, any thread.
+std::optional<double> textSkew(const QImage& page);
 
-// A copy of the 8-bit gray page turned by textSkew on a canvas large enough to hold
-// all of it (uncovered corners white); the page itself when its lines are level or
-// tilted by less than a degree.
-// Pure function, any thread.
-StraightenedImage straightenText(const QImage& gray);
+// A gray copy of such a page turned by textSkew on a canvas large enough to hold all
+// of it (uncovered corners white); the page itself when its lines are level or tilted
+// by less than a degree. Pure function, any thread.
+StraightenedImage straightenText(const QImage& page);

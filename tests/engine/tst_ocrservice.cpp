@@ -99,17 +99,35 @@ private Q_SLOTS:
         QVERIFY(OCRService::recognize(QImage()).isEmpty());
     }
 
-    // Colour and transparent images are read like gray ones.
-    void colourAndTransparentPages() {
-        const testing::TextPage page = testing::invoicePage();
-        QImage transparent(page.image.size(), QImage::Format_ARGB32);
+    // Colour, transparent and bilevel images are read like gray ones.
+    void pixelFormats_data() {
+        QTest::addColumn<QImage>("image");
+        const QImage gray = testing::invoicePage().image;
+        QImage transparent(gray.size(), QImage::Format_ARGB32);
         transparent.fill(Qt::transparent);
-        for (int y = 0; y < page.image.height(); ++y)
-            for (int x = 0; x < page.image.width(); ++x)
-                if (const int ink = 255 - qGray(page.image.pixel(x, y)); ink > 0)
+        for (int y = 0; y < gray.height(); ++y)
+            for (int x = 0; x < gray.width(); ++x)
+                if (const int ink = 255 - qGray(gray.pixel(x, y)); ink > 0)
                     transparent.setPixel(x, y, qRgba(0, 0, 0, ink));
-        const QList<OCRLine> lines = OCRService::recognize(transparent);
-        QVERIFY(lineContaining(lines, QStringLiteral("Invoice No. 48213")));
+        QTest::newRow("transparent") << transparent;
+        QTest::newRow("rgb") << gray.convertToFormat(QImage::Format_RGB888);
+        const QImage bilevel = gray.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        QTest::newRow("bilevel") << bilevel;
+        // The same picture with the indices of ink and paper swapped.
+        QImage swapped = bilevel;
+        swapped.invertPixels();
+        swapped.setColorTable({bilevel.color(1), bilevel.color(0)});
+        QTest::newRow("bilevel, other colour table") << swapped;
+        QTest::newRow("bilevel tilted") << testing::invoicePage(3).image.convertToFormat(
+            QImage::Format_MonoLSB, Qt::ThresholdDither);
+    }
+    void pixelFormats() {
+        QFETCH(QImage, image);
+        const QList<OCRLine> lines = OCRService::recognize(image);
+        QVERIFY2(lineContaining(lines, QStringLiteral("Invoice No. 48213")),
+                 qPrintable(joined(lines)));
+        QVERIFY2(lineContaining(lines, QStringLiteral("NORTHWIND TRADING")),
+                 qPrintable(joined(lines)));
     }
 
     void tiltedPage_data() {
