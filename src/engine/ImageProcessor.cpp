@@ -43,6 +43,13 @@ QImage straightened(const QImage& image, double degrees) {
     return turned ? *turned : image;
 }
 
+// A value within a millionth of a pixel of a whole number is that number, so that
+// rounding noise of the unit coordinates never widens a crop by a pixel.
+double snapped(double value) {
+    const double whole = std::round(value);
+    return std::abs(value - whole) < 1e-6 ? whole : value;
+}
+
 QImage cropped(const QImage& image, const QRectF& crop) {
     if (!std::isfinite(crop.x()) || !std::isfinite(crop.y()) || !std::isfinite(crop.width()) ||
         !std::isfinite(crop.height()))
@@ -50,8 +57,8 @@ QImage cropped(const QImage& image, const QRectF& crop) {
     const double w = image.width(), h = image.height();
     // The rectangle in image space (origin bottom-left), widened to whole pixels.
     const double x = w * crop.x(), y = h * (1 - (crop.y() + crop.height()));
-    const double left = std::floor(x), right = std::ceil(x + w * crop.width());
-    const double bottom = std::floor(y), top = std::ceil(y + h * crop.height());
+    const double left = std::floor(snapped(x)), right = std::ceil(snapped(x + w * crop.width()));
+    const double bottom = std::floor(snapped(y)), top = std::ceil(snapped(y + h * crop.height()));
     // Intersected with the image and turned into rows counted from the top.
     const double x0 = std::clamp(left, 0.0, w), x1 = std::clamp(right, 0.0, w);
     const double row0 = std::clamp(h - top, 0.0, h), row1 = std::clamp(h - bottom, 0.0, h);
