@@ -31,7 +31,7 @@ QList<LoadedImage> readWithQt(const QByteArray& data) {
     if (!buffer.open(QIODevice::ReadOnly))
         return images;
     QImageReader reader(&buffer);
-    if (!isQtFormat(reader.format()))
+    if (!isQtFormat(reader.format()) || ImageMetadata::isTruncated(data))
         return images;
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > maxImagePixels)

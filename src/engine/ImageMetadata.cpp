@@ -3,6 +3,7 @@
 #include "engine/ImageFilters.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace ImageMetadata {
 namespace {
@@ -125,7 +126,32 @@ std::optional<double> bmpResolution(const QByteArray& data) {
     return *perMetre * 0.0254;
 }
 
+bool bmpIsTruncated(const QByteArray& data) {
+    const Bytes bytes(data, false);
+    const auto offset = bytes.u32(10), headerSize = bytes.u32(14);
+    if (!offset || !headerSize || *headerSize < 40)
+        return false; // old headers: left to the reader
+    const auto width = bytes.u32(18), height = bytes.u32(22), bits = bytes.u16(28);
+    const auto compression = bytes.u32(30);
+    if (!width || !height || !bits || !compression || (*compression != 0 && *compression != 3))
+        return false; // compressed rows have no fixed size
+    const qint64 rows = std::abs(qint64(int32_t(*height)));
+    const qint64 rowBytes = (qint64(*bits) * int32_t(*width) + 31) / 32 * 4;
+    return qint64(*offset) + rows * rowBytes > data.size();
+}
+
 } // namespace
+
+bool isTruncated(const QByteArray& data) {
+    if (data.startsWith("\xFF\xD8")) {
+        // Entropy-coded data never holds FF D9, so only the end marker can follow the scan.
+        const qsizetype scan = data.indexOf("\xFF\xDA");
+        return scan < 0 || data.indexOf("\xFF\xD9", scan) < 0;
+    }
+    if (data.startsWith("BM"))
+        return bmpIsTruncated(data);
+    return false;
+}
 
 std::optional<double> resolution(const QByteArray& data) {
     if (data.startsWith("\xFF\xD8"))
