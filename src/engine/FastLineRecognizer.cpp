@@ -53,15 +53,15 @@ cv::Point densestWindow(const cv::Mat& gray, int side) {
 
 } // namespace
 
-QImage FastLineRecognizer::sample(const QImage& picture) {
+QImage FastLineRecognizer::sample(const QImage& picture, int side) {
     if (picture.isNull())
         return {};
     const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (gray.width() <= sampleSide && gray.height() <= sampleSide)
+    if (gray.width() <= side && gray.height() <= side)
         return gray;
-    const cv::Point corner = densestWindow(grayView(gray), sampleSide);
-    return gray.copy(corner.x, corner.y, std::min(sampleSide, gray.width()),
-                     std::min(sampleSide, gray.height()));
+    const cv::Point corner = densestWindow(grayView(gray), side);
+    return gray.copy(corner.x, corner.y, std::min(side, gray.width()),
+                     std::min(side, gray.height()));
 }
 
 QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {

@@ -29,12 +29,12 @@ public:
 // lines. Thread-safe.
 class FastLineRecognizer : public TurnRecognizer {
 public:
-    static constexpr int sampleSide = 640;
+    static constexpr int sampleSide = 480;
 
     std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture) const override;
 
     // The sample read: the sampleSide window with the most ink, as 8-bit gray.
-    static QImage sample(const QImage& picture);
+    static QImage sample(const QImage& picture, int side = sampleSide);
 
     // The lines of one picture as it stands, read on the calling thread.
     static QList<RecognizedText> recognize(const QImage& picture);

@@ -55,6 +55,10 @@ TesseractEngine::TesseractEngine(const QString& languages, PageMode mode)
     : impl_(std::make_unique<Impl>()), languages_(languages), mode_(mode) {
     // OpenMP reads its limit once per process; set it for this thread instead.
     omp_set_num_threads(1);
+    // Tesseract asks for a fixed team size in some loops (num_threads clauses), which
+    // overrides the count above; allowing no active parallel level keeps every region
+    // on the calling thread.
+    omp_set_max_active_levels(0);
     if (impl_->api.Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
         throw TesseractError(missingPackMessage(languages).toStdString());
     impl_->api.SetPageSegMode(static_cast<tesseract::PageSegMode>(int(mode)));
