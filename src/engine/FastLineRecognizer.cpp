@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QPainter>
 #include <QThreadPool>
 
 #include <future>
@@ -28,40 +29,76 @@ cv::Mat grayView(const QImage& gray) {
                    size_t(gray.bytesPerLine()));
 }
 
-// The top-left corner of the side × side window holding the most ink.
-cv::Point densestWindow(const cv::Mat& gray, int side) {
-    cv::Mat ink;
-    cv::threshold(gray, ink, 0, 1, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    cv::Mat sums;
-    cv::integral(ink, sums, CV_32S);
-    const int w = std::min(side, gray.cols), h = std::min(side, gray.rows);
+// A map with a 1 at the centre of every blob of ink that is sized like a character
+// (in any orientation); drawings and rules are mostly larger, joined blobs.
+cv::Mat characterCentres(const cv::Mat& gray) {
+    cv::Mat ink, labels, stats, centroids;
+    cv::threshold(gray, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    cv::Mat centres = cv::Mat::zeros(gray.size(), CV_8U);
+    for (int i = 1; i < count; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int longer = std::max(w, h), shorter = std::min(w, h);
+        if (longer < 5 || longer > 60 || shorter < 2 || stats.at<int>(i, cv::CC_STAT_AREA) < 10)
+            continue;
+        centres.at<uchar>(int(centroids.at<double>(i, 1)), int(centroids.at<double>(i, 0))) = 1;
+    }
+    return centres;
+}
+
+// The side × side window (clipped to the picture) holding the most character-sized blobs.
+struct Window {
+    cv::Rect rect;
+    int characters = -1;
+};
+
+Window textiestWindow(const cv::Mat& sums, int side) {
+    const int columns = sums.cols - 1, rows = sums.rows - 1;
+    const int w = std::min(side, columns), h = std::min(side, rows);
     const int step = 16;
-    cv::Point best(0, 0);
-    int bestCount = -1;
-    for (int y = 0; y + h <= gray.rows; y += step) {
-        for (int x = 0; x + w <= gray.cols; x += step) {
+    Window best;
+    for (int y = 0;; y = std::min(y + step, rows - h)) {
+        for (int x = 0;; x = std::min(x + step, columns - w)) {
             const int count = sums.at<int>(y + h, x + w) - sums.at<int>(y, x + w) -
                               sums.at<int>(y + h, x) + sums.at<int>(y, x);
-            if (count > bestCount) {
-                bestCount = count;
-                best = cv::Point(x, y);
-            }
+            if (count > best.characters)
+                best = Window{cv::Rect(x, y, w, h), count};
+            if (x == columns - w)
+                break;
         }
+        if (y == rows - h)
+            break;
     }
     return best;
 }
 
+// Transparent parts read as white paper, not as black.
+QImage onWhite(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, picture);
+    return flat;
+}
+
 } // namespace
 
-QImage FastLineRecognizer::sample(const QImage& picture, int side) {
+QImage FastLineRecognizer::sample(const QImage& picture) {
     if (picture.isNull())
         return {};
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (gray.width() <= side && gray.height() <= side)
-        return gray;
-    const cv::Point corner = densestWindow(grayView(gray), side);
-    return gray.copy(corner.x, corner.y, std::min(side, gray.width()),
-                     std::min(side, gray.height()));
+    const QImage gray = onWhite(picture).convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat sums;
+    cv::integral(characterCentres(grayView(gray)), sums, CV_32S);
+    // The smallest window that holds enough characters to judge; the largest otherwise.
+    Window window;
+    for (int side = minimumSampleSide; side <= maximumSampleSide; side += 64) {
+        window = textiestWindow(sums, side);
+        if (window.characters >= sampleCharacters)
+            break;
+    }
+    const cv::Rect& r = window.rect;
+    return gray.copy(r.x, r.y, r.width, r.height);
 }
 
 QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {
@@ -69,6 +106,8 @@ QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {
     try {
         auto& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
                                                       TesseractEngine::PageMode::singleBlock);
+        // Reading a line again inverted costs much time on the unreadable turns.
+        engine.setVariable("tessedit_do_invert", "0");
         for (const auto& line : engine.recognizeLines(picture))
             lines.append(RecognizedText{line.text, line.confidence});
     } catch (const std::exception&) {
