@@ -137,6 +137,20 @@ std::optional<QRect> backingRect(const DarkMap& map) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// The first index of 0 … count − 2 that has content and the last one after it, scanning
+// inwards from count − 1; (count − 1, count − 1) when none has content.
+template <typename HasContent> std::pair<int, int> contentSpan(int count, HasContent has) {
+    for (int first = 0; first <= count - 2; ++first) {
+        if (!has(first))
+            continue;
+        for (int last = count - 1; last > first; --last)
+            if (has(last))
+                return {first, last};
+        return {first, first};
+    }
+    return {count - 1, count - 1};
+}
+
 } // namespace
 
 std::optional<QImage> trimDriverPadding(const QImage& image) {
@@ -211,34 +225,8 @@ std::optional<QImage> trimWhiteMargins(const QImage& image) {
     const QImage gray = grayBuffer(image);
     if (gray.isNull())
         return std::nullopt;
-    int top = h - 1, bottom = h - 1;
-    for (int y = 0; y <= h - 2; ++y) {
-        if (rowHas(gray, y, 2, 250)) {
-            top = y;
-            bottom = top;
-            for (int b = h - 1; b > top; --b) {
-                if (rowHas(gray, b, 2, 250)) {
-                    bottom = b;
-                    break;
-                }
-            }
-            break;
-        }
-    }
-    int left = w - 1, right = w - 1;
-    for (int x = 0; x <= w - 2; ++x) {
-        if (columnHas(gray, x, 2, 250)) {
-            left = x;
-            right = left;
-            for (int r = w - 1; r > left; --r) {
-                if (columnHas(gray, r, 2, 250)) {
-                    right = r;
-                    break;
-                }
-            }
-            break;
-        }
-    }
+    const auto [top, bottom] = contentSpan(h, [&](int y) { return rowHas(gray, y, 2, 250); });
+    const auto [left, right] = contentSpan(w, [&](int x) { return columnHas(gray, x, 2, 250); });
     if (!(right - left > 50 && bottom - top > 50))
         return std::nullopt;
     if (top == 0 && left == 0 && bottom == h - 1 && right == w - 1)
