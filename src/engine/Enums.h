@@ -103,21 +103,11 @@ inline constexpr std::array<EnumCase<PaperSize>, 10> kPaperSizes{{
     {PaperSize::businessCard, 53, "Business Card", 2, 3.5},
 }};
 
-inline constexpr const auto& enumCases(ScanSource) {
-    return kScanSources;
-}
-inline constexpr const auto& enumCases(ColorMode) {
-    return kColorModes;
-}
-inline constexpr const auto& enumCases(EnhanceMode) {
-    return kEnhanceModes;
-}
-inline constexpr const auto& enumCases(ExportFormat) {
-    return kExportFormats;
-}
-inline constexpr const auto& enumCases(PaperSize) {
-    return kPaperSizes;
-}
+inline constexpr const auto& enumCases(ScanSource) { return kScanSources; }
+inline constexpr const auto& enumCases(ColorMode) { return kColorModes; }
+inline constexpr const auto& enumCases(EnhanceMode) { return kEnhanceModes; }
+inline constexpr const auto& enumCases(ExportFormat) { return kExportFormats; }
+inline constexpr const auto& enumCases(PaperSize) { return kPaperSizes; }
 
 template <typename E> constexpr const EnumCase<E>& enumCase(E value) {
     for (const auto& c : enumCases(E{}))

@@ -11,7 +11,8 @@ bool exactlyEqual(const QPointF& a, const QPointF& b) {
 }
 
 bool exactlyEqual(const QRectF& a, const QRectF& b) {
-    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() &&
+           a.height() == b.height();
 }
 
 std::optional<QSizeF> inches(PaperSize paper) {
@@ -83,8 +84,8 @@ bool operator==(const Quad& a, const Quad& b) {
 // PageEdits, OCRLine ---------------------------------------------------------------------
 
 bool operator==(const PageEdits& a, const PageEdits& b) {
-    const bool sameCrop =
-        a.crop.has_value() == b.crop.has_value() && (!a.crop || exactlyEqual(*a.crop, *b.crop));
+    const bool sameCrop = a.crop.has_value() == b.crop.has_value() &&
+                          (!a.crop || exactlyEqual(*a.crop, *b.crop));
     return a.rotation == b.rotation && a.straighten == b.straighten &&
            a.perspective == b.perspective && sameCrop && a.enhance == b.enhance &&
            a.brightness == b.brightness && a.contrast == b.contrast && a.paper == b.paper;

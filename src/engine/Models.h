@@ -40,14 +40,14 @@ struct Quad {
 
 // The non-destructive edits of a page; the default value is the neutral one.
 struct PageEdits {
-    int rotation = 0;                // clockwise quarter turns; read modulo 4
-    double straighten = 0;           // degrees
-    std::optional<Quad> perspective; // outline to correct into a rectangle
-    std::optional<QRectF> crop;      // unit rect, origin top-left, after the above
+    int rotation = 0;                 // clockwise quarter turns; read modulo 4
+    double straighten = 0;            // degrees
+    std::optional<Quad> perspective;  // outline to correct into a rectangle
+    std::optional<QRectF> crop;       // unit rect, origin top-left, after the above
     EnhanceMode enhance = EnhanceMode::original;
     double brightness = 0;
     double contrast = 1;
-    std::optional<PaperSize> paper; // proportions and output resolution to give the page
+    std::optional<PaperSize> paper;   // proportions and output resolution to give the page
 
     // The rotation as 0…3, also for negative stored values.
     int quarterTurns() const { return ((rotation % 4) + 4) % 4; }
@@ -73,9 +73,9 @@ struct ScanPage {
     QString origin; // "Scanner", "iPhone" or the imported file's name
     PageEdits edits;
     QUuid revision = QUuid::createUuid();
-    std::optional<QList<OCRLine>> ocr; // none until recognized; empty when no text
-    std::optional<QUuid> ocrRevision;  // the revision `ocr` was read from
-    std::optional<Quad> detectedQuad;  // outline last found by document detection
+    std::optional<QList<OCRLine>> ocr;  // none until recognized; empty when no text
+    std::optional<QUuid> ocrRevision;   // the revision `ocr` was read from
+    std::optional<Quad> detectedQuad;   // outline last found by document detection
 
     // Lines are present (an empty list counts) and were read from the current revision.
     bool hasCurrentOCR() const;

@@ -42,8 +42,8 @@ QString ExportOptions::defaultFolderPath() {
 
 const QList<ScanProfile>& ScanProfile::builtIns() {
     static const QList<ScanProfile> profiles = [] {
-        const auto make = [](const char* name, int resolution, ColorMode color, EnhanceMode enhance,
-                             bool removeBlank, bool ocr) {
+        const auto make = [](const char* name, int resolution, ColorMode color,
+                             EnhanceMode enhance, bool removeBlank, bool ocr) {
             ScanSettings s;
             s.resolution = resolution;
             s.colorMode = color;
@@ -54,8 +54,8 @@ const QList<ScanProfile>& ScanProfile::builtIns() {
         };
         return QList<ScanProfile>{
             make("Documents", 300, ColorMode::color, EnhanceMode::document, true, true),
-            make("Text (Black & White)", 300, ColorMode::blackWhite, EnhanceMode::blackWhite, true,
-                 true),
+            make("Text (Black & White)", 300, ColorMode::blackWhite, EnhanceMode::blackWhite,
+                 true, true),
             make("Receipts", 300, ColorMode::gray, EnhanceMode::grayscale, true, true),
             make("Photos", 600, ColorMode::color, EnhanceMode::photo, false, false),
         };

@@ -76,8 +76,8 @@ private Q_SLOTS:
 
     void quarterTurns() {
         PageEdits e;
-        for (const auto& [stored, turns] :
-             {std::pair{0, 0}, {3, 3}, {4, 0}, {-1, 3}, {-4, 0}, {-5, 3}, {7, 3}}) {
+        for (const auto& [stored, turns] : {std::pair{0, 0}, {3, 3}, {4, 0}, {-1, 3}, {-4, 0},
+                                            {-5, 3}, {7, 3}}) {
             e.rotation = stored;
             QCOMPARE(e.quarterTurns(), turns);
         }
