@@ -17,6 +17,12 @@
 #include <limits>
 #include <memory>
 
+// The HEVC encoder that makes the HEIC fixtures keeps a few small buffers until the process
+// ends; they are not ours to free. (Read only by the leak checker of sanitizer builds.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 namespace {
 
 struct TiffPage {
@@ -332,7 +338,7 @@ private Q_SLOTS:
         QTest::newRow("random") << QByteArray(4096, '\x5A');
         QTest::newRow("jpeg 2000") << QByteArray("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14"
                                                  "ftypjp2 ",
-                                                 28) +
+                                                 24) +
                                           QByteArray(512, '\0');
         QTest::newRow("truncated jpeg") << truncated(encoded(page, "jpeg", 300));
         QTest::newRow("truncated png") << truncated(encoded(page, "png", 300));
