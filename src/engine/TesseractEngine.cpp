@@ -139,6 +139,10 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
     return lines;
 }
 
+bool TesseractEngine::setVariable(const char* name, const char* value) {
+    return impl_->api.SetVariable(name, value);
+}
+
 QString TesseractEngine::configuredLanguages() {
     const QString value = qEnvironmentVariable("PAPERLOOM_OCR_LANGUAGES").trimmed();
     return value.isEmpty() ? QStringLiteral("eng") : value;

@@ -43,6 +43,9 @@ public:
     // the recognizer's size assumptions.
     QList<Line> recognizeLines(const QImage& image, int dpi = 300);
 
+    // Sets one of Tesseract's parameters for this engine; false for an unknown name.
+    bool setVariable(const char* name, const char* value);
+
     const QString& languages() const { return languages_; }
     PageMode pageMode() const { return mode_; }
 
