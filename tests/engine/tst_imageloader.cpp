@@ -17,12 +17,6 @@
 #include <limits>
 #include <memory>
 
-// The HEVC encoder that makes the HEIC fixtures keeps a few small buffers until the process
-// ends; they are not ours to free. (Read only by the leak checker of sanitizer builds.)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libx265.so\n";
-}
-
 namespace {
 
 struct TiffPage {
