@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+
+#include <optional>
+#include <utility>
+
+// Trims what a scanner or camera adds around the paper. Each trim returns a cropped copy
+// or none when there is nothing sensible to cut (the caller then keeps its image).
+// Stateless and reentrant; any thread. Row numbers count from the top of the image.
+namespace ImageProcessor {
+
+// Cuts the near-white filler rows some scanner drivers add above and below the scan.
+std::optional<QImage> trimDriverPadding(const QImage& image);
+
+// Cuts the page out of the dark lid or backing around it (works on at most 700 pixels
+// on the long side and scales the result back).
+std::optional<QImage> trimDarkBacking(const QImage& image);
+
+// True for a scan that trimDarkBacking cannot trim and that is almost entirely dark:
+// no paper was fed.
+bool isAllBacking(const QImage& image);
+
+// Cuts white margins around the content of a phone capture.
+std::optional<QImage> trimWhiteMargins(const QImage& image);
+
+// Helpers of trimDarkBacking, over profiles of one value per row or column.
+// The half-open range of the longest run of true values; the first of equally long runs.
+std::optional<std::pair<int, int>> longestRun(const QList<bool>& profile);
+// Fills every gap of at most maxGap false values that has true values on both sides.
+QList<bool> bridgeGaps(QList<bool> profile, int maxGap);
+
+} // namespace ImageProcessor
