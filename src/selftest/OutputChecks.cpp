@@ -103,7 +103,7 @@ void checkLetterPage(SelfTestRun& run) {
     PageEdits letter = run.correction;
     letter.paper = PaperSize::letter;
     const std::optional<QImage> page = fullRender(run.document, letter);
-    QSizeF box;
+    QSizeF box(0, 0);
     if (page) {
         const double dpi = ImageProcessor::outputDPI(*page, letter, 150);
         const QString path = run.path("letter.pdf");
