@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace SelfTest {
@@ -22,16 +23,19 @@ QColor grey(double level) {
     return QColor::fromRgbF(float(encoded), float(encoded), float(encoded));
 }
 
-QImage newCanvas(int width, int height) {
+// A canvas filled with one grey level, drawn on by `draw` in coordinates with the origin
+// at the bottom-left corner and y growing upwards.
+QImage drawnCanvas(int width, int height, double background,
+                   const std::function<void(QPainter&)>& draw) {
     QImage canvas(width, height, QImage::Format_RGBX8888);
     canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    return canvas;
-}
-
-// Drawing in coordinates with the origin at the bottom-left corner and y growing upwards.
-void flipToYUp(QPainter& painter, int height) {
+    canvas.fill(grey(background));
+    QPainter painter(&canvas);
     painter.translate(0, height);
     painter.scale(1, -1);
+    draw(painter);
+    painter.end();
+    return canvas;
 }
 
 struct InvoiceLine {
@@ -63,56 +67,46 @@ QString invoiceFontFamily() {
 }
 
 QImage makeSkewedDocument() {
-    constexpr int width = 1600;
-    constexpr int height = 1200;
-    QImage canvas = newCanvas(width, height);
-    canvas.fill(grey(0.15));
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    flipToYUp(painter, height);
-    painter.translate(800, 600);
-    painter.rotate(0.12 * 180.0 / std::numbers::pi);
-    painter.translate(-350, -480);
-    painter.fillRect(QRectF(0, 0, 700, 960), grey(0.97));
-    painter.setPen(grey(0.05));
-    static constexpr InvoiceLine lines[] = {
-        {"INVOICE", 64, 840},
-        {"Acme Hardware Ltd.", 28, 770},
-        {"Date: March 14, 2026", 24, 710},
-        {"Total due: $42.00", 24, 660},
-        {"Thank you for your business", 20, 120},
-    };
-    for (const InvoiceLine& line : lines)
-        drawUpright(painter, QPointF(50, line.y), line);
-    painter.end();
-    return canvas;
+    return drawnCanvas(1600, 1200, 0.15, [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(800, 600);
+        painter.rotate(0.12 * 180.0 / std::numbers::pi);
+        painter.translate(-350, -480);
+        painter.fillRect(QRectF(0, 0, 700, 960), grey(0.97));
+        painter.setPen(grey(0.05));
+        static constexpr InvoiceLine lines[] = {
+            {"INVOICE", 64, 840},
+            {"Acme Hardware Ltd.", 28, 770},
+            {"Date: March 14, 2026", 24, 710},
+            {"Total due: $42.00", 24, 660},
+            {"Thank you for your business", 20, 120},
+        };
+        for (const InvoiceLine& line : lines)
+            drawUpright(painter, QPointF(50, line.y), line);
+    });
 }
 
 QImage makeBlank() {
     constexpr int width = 850;
     constexpr int height = 1100;
-    QImage page = newCanvas(width, height);
-    page.fill(grey(0.96));
-    QPainter painter(&page);
-    flipToYUp(painter, height);
-    for (int y = 0; y < height; y += 4)
-        painter.fillRect(QRect(0, y, width, 4), grey(0.9 + 0.07 * y / 1100.0));
-    QRandomGenerator& random = *QRandomGenerator::system();
-    for (int i = 0; i < 40000; ++i) {
-        const double level = 0.82 + 0.18 * random.generateDouble();
-        const int x = random.bounded(width);
-        const int y = random.bounded(height);
-        painter.fillRect(QRect(x, y, 1, 1), grey(level));
-    }
-    for (int i = 0; i < 6; ++i) {
-        const int x = 60 + random.bounded(730);
-        const int y = 60 + random.bounded(980);
-        painter.fillRect(QRect(x, y, 2, 2), grey(0.35));
-    }
-    painter.fillRect(QRect(0, 0, width, 12), grey(0.3));
-    painter.end();
-    return page;
+    return drawnCanvas(width, height, 0.96, [](QPainter& painter) {
+        for (int y = 0; y < height; y += 4)
+            painter.fillRect(QRect(0, y, width, 4), grey(0.9 + 0.07 * y / 1100.0));
+        QRandomGenerator& random = *QRandomGenerator::system();
+        for (int i = 0; i < 40000; ++i) {
+            const double level = 0.82 + 0.18 * random.generateDouble();
+            const int x = random.bounded(width);
+            const int y = random.bounded(height);
+            painter.fillRect(QRect(x, y, 1, 1), grey(level));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const int x = 60 + random.bounded(730);
+            const int y = 60 + random.bounded(980);
+            painter.fillRect(QRect(x, y, 2, 2), grey(0.35));
+        }
+        painter.fillRect(QRect(0, 0, width, 12), grey(0.3));
+    });
 }
 
 } // namespace SelfTest

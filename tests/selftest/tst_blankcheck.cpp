@@ -38,13 +38,13 @@ const QRegularExpression& pageLineFormat() {
 class TestBlankCheck : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    fixtures::Folder files_;
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return files_.path(name); }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
+        QVERIFY(files_.dir.isValid());
         QVERIFY(fixtures::invoicePage().save(path(QStringLiteral("text.png"))));
         QVERIFY(filled(QSize(850, 1100), Qt::white).save(path(QStringLiteral("white.png"))));
         QVERIFY(
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(first.dotsPerMeterX(), 2835);
 
         const testing::PaperloomRun plain = testing::runPaperloom(
-            {QStringLiteral("--blankcheck"), QStringLiteral("white.png")}, dir_.path());
+            {QStringLiteral("--blankcheck"), QStringLiteral("white.png")}, files_.dir.path());
         QCOMPARE(plain.exitCode, 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("white.png.final.png"))));
     }

@@ -20,13 +20,13 @@ QString arrow(const QString& fileName) {
 class TestNameCheck : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    fixtures::Folder files_;
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return files_.path(name); }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
+        QVERIFY(files_.dir.isValid());
         const QImage invoice = fixtures::invoicePage();
         QVERIFY(invoice.save(path(QStringLiteral("invoice.png"))));
         QVERIFY(invoice.transformed(QTransform().rotate(180))
@@ -62,7 +62,7 @@ private Q_SLOTS:
 
     void relativePathsAsWritten() {
         const testing::PaperloomRun run = testing::runPaperloom(
-            {QStringLiteral("--name"), QStringLiteral("nothing/here.tif")}, dir_.path());
+            {QStringLiteral("--name"), QStringLiteral("nothing/here.tif")}, files_.dir.path());
         QCOMPARE(run.lines, QStringList{QStringLiteral("cannot read nothing/here.tif")});
     }
 

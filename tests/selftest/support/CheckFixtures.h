@@ -4,9 +4,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Generated input files for the check modes. Need a QGuiApplication (fonts).
 namespace fixtures {
+
+// A private folder for a test's files.
+struct Folder {
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
 
 // A printed line: text, pixel size and baseline (top-left origin).
 struct PrintedLine {
