@@ -1,5 +1,6 @@
 // Paperloom's entry point: a command-line mode when the line asks for one, else the
 // graphical application.
+#include "selftest/SelfTest.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
@@ -47,10 +48,18 @@ int runCommandLineMode(const CommandLine& line, int argc, char** argv) {
     case CommandLine::Mode::rawScan:
         std::fprintf(stderr, "scanner diagnostics are not available in this build\n");
         return 2;
-    default:
-        std::fprintf(stderr, "this command-line mode is not available in this build\n");
-        return 2;
+    case CommandLine::Mode::selfTest:
+        return SelfTest::run(line.folder) ? 0 : 1;
+    case CommandLine::Mode::name:
+        SelfTest::nameCheck(line.files, line.verbose);
+        return 0;
+    case CommandLine::Mode::blankCheck:
+        SelfTest::blankCheck(line.files);
+        return 0;
+    case CommandLine::Mode::application:
+        break;
     }
+    return 0;
 }
 
 } // namespace

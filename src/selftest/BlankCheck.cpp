@@ -1,0 +1,92 @@
+// The blank check: trims, outline area, ink coverage and blank verdict of every page.
+#include "selftest/SelfTest.h"
+
+#include "engine/PageAnalysis.h"
+#include "engine/PageCleanup.h"
+#include "selftest/Console.h"
+#include "selftest/FilePages.h"
+#include "selftest/PageRender.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace SelfTest {
+
+namespace {
+
+QString sizeOrNil(const std::optional<QImage>& image) {
+    return image ? sizeText(*image) : QStringLiteral("nil");
+}
+
+// The outline's area as a fraction of the image; 1 without an outline.
+double outlineArea(const std::optional<Quad>& quad) {
+    if (!quad)
+        return 1.0;
+    const QPointF corners[] = {quad->topLeft, quad->topRight, quad->bottomRight, quad->bottomLeft};
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(sum) / 2;
+}
+
+// The page with its driver padding and dark backing cut away, reporting each trim.
+QImage trimmedPage(const QImage& image) {
+    const std::optional<QImage> unpadded = ImageProcessor::trimDriverPadding(image);
+    printLine({QStringLiteral("  padding trim:"), sizeOrNil(unpadded)});
+    const QImage& padded = unpadded ? *unpadded : image;
+    const std::optional<QImage> cut = ImageProcessor::trimDarkBacking(padded);
+    const QImage& page = cut ? *cut : padded;
+    const bool allBacking =
+        !ImageProcessor::trimDarkBacking(page) && ImageProcessor::isAllBacking(page);
+    printLine({QStringLiteral("  backing trim:"), sizeOrNil(cut), QStringLiteral("allBacking:"),
+               allBacking ? QStringLiteral("true") : QStringLiteral("false")});
+    if (page.size() != image.size())
+        printLine(QStringLiteral("  trimmed ") + sizeText(image) + QStringLiteral(" -> ") +
+                  sizeText(page));
+    return page;
+}
+
+// The corrected page at most 900 pixels long, beside the file: PATH.final.png, or
+// PATH.pN.final.png for page N of a file with more than one page. Failures are ignored.
+void dumpPage(const QImage& page, const std::optional<Quad>& outline, const QString& path,
+              int number, int pageCount) {
+    PageEdits edits;
+    edits.perspective = outline;
+    edits.enhance = EnhanceMode::document;
+    const std::optional<QImage> rendered = fullRender(page, edits, 900);
+    if (!rendered)
+        return;
+    const QString suffix = pageCount > 1 ? QStringLiteral(".p") + QString::number(number) +
+                                               QStringLiteral(".final.png")
+                                         : QStringLiteral(".final.png");
+    writePng(*rendered, path + suffix);
+}
+
+void checkPage(const QString& path, const QImage& image, int number, int pageCount) {
+    const QImage page = trimmedPage(image);
+    PageEdits edits;
+    edits.perspective = ImageProcessor::detectDocument(page, 0.12);
+    if (qEnvironmentVariableIsSet("PL_DUMP"))
+        dumpPage(page, edits.perspective, path, number, pageCount);
+    const double ink = ImageProcessor::inkCoverage(page, edits);
+    const bool blank = ink < ImageProcessor::blankInkCoverage;
+    printLine(QString::asprintf("%s p%d  %dx%d  quadArea=%.2f  ink=%.4f  blank=%s",
+                                QFileInfo(path).fileName().toUtf8().constData(), number,
+                                page.width(), page.height(), outlineArea(edits.perspective), ink,
+                                blank ? "YES" : "no"));
+}
+
+} // namespace
+
+void blankCheck(const QStringList& files) {
+    for (const QString& path : files)
+        forEachPage(path, [&path](const QImage& page, int number, int pageCount) {
+            checkPage(path, page, number, pageCount);
+        });
+}
+
+} // namespace SelfTest

@@ -1,0 +1,27 @@
+#include "selftest/Console.h"
+
+#include <QImage>
+
+#include <cstdio>
+
+namespace SelfTest {
+
+void printLine(const QStringList& items) {
+    printLine(items.join(QLatin1Char(' ')));
+}
+
+void printLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void printCheck(bool passed, const QString& text) {
+    printLine({passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"), text});
+}
+
+QString sizeText(const QImage& image) {
+    return QString::number(image.width()) + QLatin1Char('x') + QString::number(image.height());
+}
+
+} // namespace SelfTest
