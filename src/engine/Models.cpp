@@ -45,6 +45,17 @@ Quad Quad::fullFrame() {
     return Quad{QPointF(0, 1), QPointF(1, 1), QPointF(0, 0), QPointF(1, 0)};
 }
 
+double Quad::area() const {
+    const QPointF corners[4] = {topLeft, topRight, bottomRight, bottomLeft};
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(sum) / 2;
+}
+
 QByteArray Quad::toJson() const {
     QJsonObject object;
     for (int i = 0; i < 4; ++i) {

@@ -31,6 +31,10 @@ struct Quad {
     // The whole frame: [0,1], [1,1], [0,0], [1,0].
     static Quad fullFrame();
 
+    // Area of the polygon topLeft → topRight → bottomRight → bottomLeft (shoelace formula),
+    // a fraction of the image since the corners are unit coordinates.
+    double area() const;
+
     QByteArray toJson() const;
     // Requires all four keys, each an array of two numbers; none otherwise.
     static std::optional<Quad> fromJson(const QByteArray& json);

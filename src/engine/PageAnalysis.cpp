@@ -21,17 +21,6 @@ std::optional<QImage> analysisRendering(const QImage& source, const PageEdits& e
     return context().createImage(pipeline(source, edits, maxPixel, true), false);
 }
 
-double shoelaceArea(const Quad& q) {
-    const QPointF points[4] = {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft};
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF& a = points[i];
-        const QPointF& b = points[(i + 1) % 4];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(sum) / 2;
-}
-
 bool isWholeFrame(const Quad& q) {
     const auto distance = [](QPointF a, QPointF b) {
         return std::hypot(a.x() - b.x(), a.y() - b.y());
@@ -78,7 +67,7 @@ std::optional<Quad> detectDocument(const QImage& source, double minArea,
     if (!outline || !(outline->confidence > 0.6f))
         return std::nullopt;
     const Quad& quad = outline->quad;
-    if (minArea > shoelaceArea(quad))
+    if (minArea > quad.area())
         return std::nullopt;
     if (!isSaneQuad(quad, double(picture.width()) / std::max(picture.height(), 1)))
         return std::nullopt;

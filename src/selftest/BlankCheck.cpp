@@ -21,16 +21,7 @@ QString sizeOrNil(const std::optional<QImage>& image) {
 
 // The outline's area as a fraction of the image; 1 without an outline.
 double outlineArea(const std::optional<Quad>& quad) {
-    if (!quad)
-        return 1.0;
-    const QPointF corners[] = {quad->topLeft, quad->topRight, quad->bottomRight, quad->bottomLeft};
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF& a = corners[i];
-        const QPointF& b = corners[(i + 1) % 4];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(sum) / 2;
+    return quad ? quad->area() : 1.0;
 }
 
 // The page with its driver padding and dark backing cut away, reporting each trim.

@@ -100,6 +100,15 @@ private Q_SLOTS:
         QCOMPARE(page.ocrText(), QStringLiteral("ACME\nInvoice"));
     }
 
+    void quadArea() {
+        QCOMPARE(Quad::fullFrame().area(), 1.0);
+        const Quad half{QPointF(0, 1), QPointF(0.5, 1), QPointF(0, 0), QPointF(0.5, 0)};
+        QCOMPARE(half.area(), 0.5);
+        // Corners listed in the other winding give the same area.
+        const Quad mirrored{QPointF(1, 1), QPointF(0, 1), QPointF(1, 0), QPointF(0, 0)};
+        QCOMPARE(mirrored.area(), 1.0);
+    }
+
     void quadJson() {
         const Quad full = Quad::fullFrame();
         const auto back = Quad::fromJson(full.toJson());
