@@ -61,7 +61,8 @@ QList<OCRLine> suggestionLines(const ScanPage& page, const Recognizer& recognize
     const double height = page.source.height();
     std::optional<double> maxPixel;
     if (width * height > suggestionPixelLimit)
-        maxPixel = std::sqrt(suggestionPixelLimit / (width * height)) * std::max(width, height);
+        maxPixel = std::floor(std::sqrt(suggestionPixelLimit / (width * height)) *
+                              std::max(width, height));
     const std::optional<QImage> image = renderPage(page, maxPixel);
     return image ? recognizeOrNothing(recognize, *image) : QList<OCRLine>();
 }

@@ -3,6 +3,7 @@
 #include "engine/ExportError.h"
 #include "engine/SmartNamer.h"
 #include "workspace/AppState.h"
+#include "workspace/BackgroundTask.h"
 #include "workspace/DesktopServices.h"
 #include "workspace/OutputFiles.h"
 #include "workspace/OutputRendering.h"
@@ -143,14 +144,14 @@ QFuture<void> SaveCommand::start(AppState& state, const QString& name, const QSt
     auto recognize = state.outputServices().recognize;
     const QList<ScanPage> pages = job.pages;
     const QPointer<AppState> self(&state);
-    return QtConcurrent::run([pages, text, progress, recognize] {
-               return OutputRendering::render(pages, text, progress, recognize);
-           })
-        .then(&state,
-              [self, job = std::move(job)](const QList<OutputRendering::OutputPage>& rendered) {
-                  if (self)
-                      finish(*self, job, rendered);
-              });
+    return background::runThenApply(
+        [pages, text, progress, recognize] {
+            return OutputRendering::render(pages, text, progress, recognize);
+        },
+        [self, job = std::move(job)](const QList<OutputRendering::OutputPage>& rendered) {
+            if (self)
+                finish(*self, job, rendered);
+        });
 }
 
 QFuture<QString> SaveCommand::suggestedName(const AppState& state, const QList<ScanPage>& pages) {

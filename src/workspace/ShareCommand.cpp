@@ -3,6 +3,7 @@
 #include "engine/ExportError.h"
 #include "engine/Exporter.h"
 #include "workspace/AppState.h"
+#include "workspace/BackgroundTask.h"
 #include "workspace/DesktopServices.h"
 #include "workspace/OutputFiles.h"
 #include "workspace/OutputRendering.h"
@@ -112,19 +113,19 @@ QFuture<std::optional<QString>> ShareCommand::temporaryPDF(AppState& state, bool
     const double quality = state.exportOptions().quality;
     auto recognize = state.outputServices().recognize;
     const QPointer<AppState> self(&state);
-    return QtConcurrent::run([pages, searchable, recognize] {
-               return OutputRendering::render(pages, searchable, {}, recognize);
-           })
-        .then(&state,
-              [self, pages, quality](const QList<OutputPage>& rendered) {
-                  if (!self)
-                      return QtFuture::makeReadyFuture(std::optional<QString>());
-                  return self->suggestedName(pages).then(
-                      self.data(), [self, rendered, quality](const QString& name) {
-                          return self ? writePDF(*self, rendered, name, quality)
-                                      : std::optional<QString>();
-                      });
-              })
+    return background::runThenApply(
+               [pages, searchable, recognize] {
+                   return OutputRendering::render(pages, searchable, {}, recognize);
+               },
+               [self, pages, quality](const QList<OutputPage>& rendered) {
+                   if (!self)
+                       return QtFuture::makeReadyFuture(std::optional<QString>());
+                   return self->suggestedName(pages).then(
+                       self.data(), [self, rendered, quality](const QString& name) {
+                           return self ? writePDF(*self, rendered, name, quality)
+                                       : std::optional<QString>();
+                       });
+               })
         .unwrap();
 }
 
