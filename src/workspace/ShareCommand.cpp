@@ -28,8 +28,9 @@ using OutputRendering::OutputPage;
 // A new folder only this user can enter; none when it cannot be made (or, against all
 // odds, already exists).
 std::optional<QString> makeShareFolder() {
-    const QString base = QDir::tempPath();
-    QDir().mkpath(base);
+    const QString base = QDir::tempPath(); // "" when the folder it names does not exist
+    if (base.isEmpty())
+        return std::nullopt;
     const QString folder = base + QStringLiteral("/Paperloom-share-") +
                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
