@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Models.h"
+
+#include <QImage>
+#include <QList>
+
+namespace bench {
+
+// A4 at 300 dpi.
+inline constexpr int pageWidth = 2480;
+inline constexpr int pageHeight = 3508;
+
+// A page like a scanned letter: paper tone, a coloured letterhead, 60 lines of text and a
+// little sensor noise; RGBA in colour, else gray. With `lines`, the text lines drawn,
+// as a recognizer would report them (unit boxes, origin bottom-left).
+QImage scannedPage(bool colour, quint32 seed, QList<OCRLine>* lines = nullptr);
+
+// The peak resident memory of the process so far.
+long peakMemoryMiB();
+
+} // namespace bench
