@@ -3,7 +3,7 @@
 // wrapping the same rendered pages, given as JPEG files and as PNG files.
 //   bench_save [pages=20] [quality=0.8]
 #include "engine/Exporter.h"
-#include "support/ScannedPage.h"
+#include "support/BenchSupport.h"
 #include "workspace/AppState.h"
 #include "workspace/ScanDocument.h"
 #include "workspace/ScannerController.h"
@@ -39,22 +39,7 @@ template <typename T> void wait(const QFuture<T>& future) {
         loop.exec();
 }
 
-struct Timed {
-    double seconds = 0;
-    qint64 bytes = 0;
-};
-
-Timed img2pdf(const QStringList& inputs, const QString& output) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(QStringLiteral("img2pdf"), inputs + QStringList{QStringLiteral("-o"), output});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
-    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
-}
-
-void report(const char* what, const Timed& timed, int pages, double reference) {
+void report(const char* what, const bench::Timed& timed, int pages, double reference) {
     std::printf("%-34s %7.3f s %7.1f ms/page %9lld B/page", what, timed.seconds,
                 timed.seconds * 1000 / pages, (long long)(timed.bytes / pages));
     if (reference > 0)
@@ -96,8 +81,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     wait(state.exportPages(QStringLiteral("Bench"), {}, false));
-    const Timed ours{timer.nsecsElapsed() / 1e9,
-                     QFileInfo(out.filePath(QStringLiteral("Bench.pdf"))).size()};
+    const bench::Timed ours{timer.nsecsElapsed() / 1e9,
+                            QFileInfo(out.filePath(QStringLiteral("Bench.pdf"))).size()};
     if (state.alert())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(state.alert()->message));
 
@@ -115,8 +100,10 @@ int main(int argc, char** argv) {
         pngs << out.filePath(QStringLiteral("p%1.png").arg(pngs.size()));
         QImageWriter(pngs.last(), "png").write(page.image.convertToFormat(QImage::Format_RGB888));
     }
-    const Timed fromJpeg = img2pdf(jpegs, out.filePath(QStringLiteral("i-jpeg.pdf")));
-    const Timed fromPng = img2pdf(pngs, out.filePath(QStringLiteral("i-png.pdf")));
+    const bench::Timed fromJpeg =
+        bench::timeImg2pdf(jpegs, out.filePath(QStringLiteral("i-jpeg.pdf")));
+    const bench::Timed fromPng =
+        bench::timeImg2pdf(pngs, out.filePath(QStringLiteral("i-png.pdf")));
 
     report("ours: save, searchable PDF", ours, n, 0);
     report("img2pdf, rendered pages as JPEG", fromJpeg, n, ours.seconds);

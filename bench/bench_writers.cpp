@@ -4,7 +4,7 @@
 #include "engine/DataConsumer.h"
 #include "engine/Exporter.h"
 #include "engine/PdfDocumentWriter.h"
-#include "support/ScannedPage.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,25 +19,7 @@
 
 namespace {
 
-struct Timed {
-    double seconds = 0;
-    qint64 bytes = 0;
-};
-
-Timed timeImg2pdf(const QStringList& inputs, const QString& output) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(QStringLiteral("img2pdf"),
-                  inputs + QStringList{QStringLiteral("--imgsize"), QStringLiteral("300dpi"),
-                                       QStringLiteral("-o"), output});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
-    }
-    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
-}
-
-template <typename Write> Timed timeOurs(const QString& output, Write write) {
+template <typename Write> bench::Timed timeOurs(const QString& output, Write write) {
     QElapsedTimer timer;
     timer.start();
     write(output);
@@ -54,7 +36,7 @@ private:
     QFile file_;
 };
 
-void report(const char* what, const Timed& ours, const Timed& peer, int pages) {
+void report(const char* what, const bench::Timed& ours, const bench::Timed& peer, int pages) {
     std::printf("%-34s ours %7.3f s (%6.1f ms/page) %10lld B | img2pdf %7.3f s (%6.1f ms/page) "
                 "%10lld B | size %+.3f %%\n",
                 what, ours.seconds, ours.seconds * 1000 / pages, (long long)ours.bytes,
@@ -91,20 +73,24 @@ int main(int argc, char** argv) {
     std::printf("%d colour + %d gray A4 pages at 300 dpi, quality %.2f; JPEG payload %lld B\n", n,
                 n, quality, (long long)jpegBytes);
 
-    const Timed peerColour = timeImg2pdf(jpegFiles, dir.filePath(QStringLiteral("i-c.pdf")));
-    const Timed assembled = timeOurs(dir.filePath(QStringLiteral("o-a.pdf")), [&](auto path) {
-        PdfDocumentWriter document({});
-        for (const PdfImage& jpeg : jpegs) {
-            document.addPage(PdfDocumentWriter::encode(jpeg), Exporter::pageSize(colour[0]), {});
-        }
-        FileConsumer out(path);
-        document.write(out);
-    });
-    const Timed fullColour = timeOurs(dir.filePath(QStringLiteral("o-c.pdf")), [&](auto path) {
-        Exporter::writePDF(colour, path, quality, {});
-    });
-    const Timed peerGray = timeImg2pdf(pngFiles, dir.filePath(QStringLiteral("i-g.pdf")));
-    const Timed fullGray = timeOurs(dir.filePath(QStringLiteral("o-g.pdf")), [&](auto path) {
+    const bench::Timed peerColour =
+        bench::timeImg2pdf(jpegFiles, dir.filePath(QStringLiteral("i-c.pdf")));
+    const bench::Timed assembled =
+        timeOurs(dir.filePath(QStringLiteral("o-a.pdf")), [&](auto path) {
+            PdfDocumentWriter document({});
+            for (const PdfImage& jpeg : jpegs) {
+                document.addPage(PdfDocumentWriter::encode(jpeg), Exporter::pageSize(colour[0]),
+                                 {});
+            }
+            FileConsumer out(path);
+            document.write(out);
+        });
+    const bench::Timed fullColour =
+        timeOurs(dir.filePath(QStringLiteral("o-c.pdf")),
+                 [&](auto path) { Exporter::writePDF(colour, path, quality, {}); });
+    const bench::Timed peerGray =
+        bench::timeImg2pdf(pngFiles, dir.filePath(QStringLiteral("i-g.pdf")));
+    const bench::Timed fullGray = timeOurs(dir.filePath(QStringLiteral("o-g.pdf")), [&](auto path) {
         Exporter::writePDF(gray, path, quality, {});
     });
 

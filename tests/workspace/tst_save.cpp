@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/TestSupport.h"
 #include "workspace/ScanDocument.h"
 #include "workspace/support/OutputFixtures.h"
 #include "workspace/support/PageFixtures.h"
@@ -11,9 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 using testing::OutputWorkspace;
@@ -37,27 +35,6 @@ QList<ScanPage> plainPages(int count) {
 ExportFormat formatNamed(const QString& name) {
     return fromRawValue<ExportFormat>(name).value();
 }
-
-// Lets the process write files of at most `bytes` bytes while it lives; writes beyond
-// fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -358,7 +335,7 @@ private Q_SLOTS:
         testing::addOutputPages(state, pages);
         QFuture<void> save = state.exportPages(QStringLiteral("Invoice"), {}, false);
         {
-            const FileSizeLimit limit(256 * 1024);
+            const testing::FileSizeLimit limit(256 * 1024);
             testing::waitFor(save);
         }
         QCOMPARE(testing::entries(folder.path()),

@@ -1,13 +1,29 @@
-#include "support/ScannedPage.h"
+#include "support/BenchSupport.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace bench {
+
+Timed timeImg2pdf(const QStringList& inputs, const QString& output) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(QStringLiteral("img2pdf"),
+                  inputs + QStringList{QStringLiteral("--imgsize"), QStringLiteral("300dpi"),
+                                       QStringLiteral("-o"), output});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
+    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
+}
 
 long peakMemoryMiB() {
     rusage usage{};
