@@ -4,6 +4,7 @@
 #include "engine/DataConsumer.h"
 #include "engine/Exporter.h"
 #include "engine/PdfDocumentWriter.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,84 +12,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int width = 2480;
-constexpr int height = 3508;
-
-long peakMemoryMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-// A page like a scanned letter: paper tone, a coloured letterhead, lines of text and a
-// little sensor noise.
-QImage scannedPage(bool colour, quint32 seed) {
-    QImage image(width, height, QImage::Format_RGBA8888);
-    image.fill(colour ? QColor(250, 247, 238) : QColor(255, 255, 255));
-    QPainter painter(&image);
-    if (colour) {
-        painter.fillRect(QRect(200, 180, 700, 260), QColor(30, 90, 170));
-        painter.setBrush(QColor(220, 60, 40));
-        painter.drawEllipse(QRect(1900, 160, 320, 320));
-    }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(42);
-    painter.setFont(font);
-    painter.setPen(QColor(25, 25, 30));
-    QRandomGenerator random(seed);
-    for (int line = 0; line < 60; ++line) {
-        QString text;
-        for (int word = 0; word < 12; ++word) {
-            const int length = 2 + int(random.bounded(8));
-            for (int c = 0; c < length; ++c) {
-                text += QChar(u'a' + random.bounded(26));
-            }
-            text += QLatin1Char(' ');
-        }
-        painter.drawText(QPoint(220, 620 + line * 46), text);
-    }
-    painter.end();
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width * 4; x += 4) {
-            const int noise = int(random.bounded(5)) - 2;
-            for (int c = 0; c < 3; ++c) {
-                row[x + c] = uchar(std::clamp(row[x + c] + noise, 0, 255));
-            }
-        }
-    }
-    return colour ? image : image.convertToFormat(QImage::Format_Grayscale8);
-}
-
-struct Timed {
-    double seconds = 0;
-    qint64 bytes = 0;
-};
-
-Timed timeImg2pdf(const QStringList& inputs, const QString& output) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(QStringLiteral("img2pdf"),
-                  inputs + QStringList{QStringLiteral("--imgsize"), QStringLiteral("300dpi"),
-                                       QStringLiteral("-o"), output});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
-    }
-    return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
-}
-
-template <typename Write> Timed timeOurs(const QString& output, Write write) {
+template <typename Write> bench::Timed timeOurs(const QString& output, Write write) {
     QElapsedTimer timer;
     timer.start();
     write(output);
@@ -105,7 +36,7 @@ private:
     QFile file_;
 };
 
-void report(const char* what, const Timed& ours, const Timed& peer, int pages) {
+void report(const char* what, const bench::Timed& ours, const bench::Timed& peer, int pages) {
     std::printf("%-34s ours %7.3f s (%6.1f ms/page) %10lld B | img2pdf %7.3f s (%6.1f ms/page) "
                 "%10lld B | size %+.3f %%\n",
                 what, ours.seconds, ours.seconds * 1000 / pages, (long long)ours.bytes,
@@ -128,8 +59,8 @@ int main(int argc, char** argv) {
     QList<PdfImage> jpegs;
     qint64 jpegBytes = 0;
     for (int i = 0; i < n; ++i) {
-        colour.append({scannedPage(true, quint32(i)), 300, {}, false});
-        gray.append({scannedPage(false, quint32(100 + i)), 300, {}, true});
+        colour.append({bench::scannedPage(true, quint32(i)), 300, {}, false});
+        gray.append({bench::scannedPage(false, quint32(100 + i)), 300, {}, true});
         jpegs.append(Exporter::compressedImage(colour.last().image, false, quality));
         jpegBytes += jpegs.last().jpeg.size();
         jpegFiles << dir.filePath(QStringLiteral("c%1.jpg").arg(i));
@@ -142,20 +73,24 @@ int main(int argc, char** argv) {
     std::printf("%d colour + %d gray A4 pages at 300 dpi, quality %.2f; JPEG payload %lld B\n", n,
                 n, quality, (long long)jpegBytes);
 
-    const Timed peerColour = timeImg2pdf(jpegFiles, dir.filePath(QStringLiteral("i-c.pdf")));
-    const Timed assembled = timeOurs(dir.filePath(QStringLiteral("o-a.pdf")), [&](auto path) {
-        PdfDocumentWriter document({});
-        for (const PdfImage& jpeg : jpegs) {
-            document.addPage(PdfDocumentWriter::encode(jpeg), Exporter::pageSize(colour[0]), {});
-        }
-        FileConsumer out(path);
-        document.write(out);
-    });
-    const Timed fullColour = timeOurs(dir.filePath(QStringLiteral("o-c.pdf")), [&](auto path) {
-        Exporter::writePDF(colour, path, quality, {});
-    });
-    const Timed peerGray = timeImg2pdf(pngFiles, dir.filePath(QStringLiteral("i-g.pdf")));
-    const Timed fullGray = timeOurs(dir.filePath(QStringLiteral("o-g.pdf")), [&](auto path) {
+    const bench::Timed peerColour =
+        bench::timeImg2pdf(jpegFiles, dir.filePath(QStringLiteral("i-c.pdf")));
+    const bench::Timed assembled =
+        timeOurs(dir.filePath(QStringLiteral("o-a.pdf")), [&](auto path) {
+            PdfDocumentWriter document({});
+            for (const PdfImage& jpeg : jpegs) {
+                document.addPage(PdfDocumentWriter::encode(jpeg), Exporter::pageSize(colour[0]),
+                                 {});
+            }
+            FileConsumer out(path);
+            document.write(out);
+        });
+    const bench::Timed fullColour =
+        timeOurs(dir.filePath(QStringLiteral("o-c.pdf")),
+                 [&](auto path) { Exporter::writePDF(colour, path, quality, {}); });
+    const bench::Timed peerGray =
+        bench::timeImg2pdf(pngFiles, dir.filePath(QStringLiteral("i-g.pdf")));
+    const bench::Timed fullGray = timeOurs(dir.filePath(QStringLiteral("o-g.pdf")), [&](auto path) {
         Exporter::writePDF(gray, path, quality, {});
     });
 
@@ -165,6 +100,6 @@ int main(int argc, char** argv) {
     std::printf("PDF overhead beyond the JPEG payload: ours %lld B, img2pdf %lld B\n",
                 (long long)(assembled.bytes - jpegBytes),
                 (long long)(peerColour.bytes - jpegBytes));
-    std::printf("peak memory %ld MiB\n", peakMemoryMiB());
+    std::printf("peak memory %ld MiB\n", bench::peakMemoryMiB());
     return 0;
 }

@@ -1,30 +1,40 @@
 #include "workspace/AppState.h"
 
+#include "workspace/AutomationHooks.h"
+#include "workspace/DesktopServices.h"
 #include "workspace/EditCommands.h"
 #include "workspace/KeyHandler.h"
 #include "workspace/KeyMonitor.h"
+#include "workspace/OutputRendering.h"
 #include "workspace/PageCommands.h"
 #include "workspace/PageTargets.h"
+#include "workspace/SaveCommand.h"
 #include "workspace/ScanDocument.h"
 #include "workspace/ScannerController.h"
 #include "workspace/Scheduler.h"
 #include "workspace/SelectionCommands.h"
 #include "workspace/SettingsStore.h"
+#include "workspace/ShareCommand.h"
 #include "workspace/Texts.h"
 
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QWindow>
+#include <QtConcurrent>
 
 #include <stdexcept>
 
 AppState::AppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), document_(std::make_unique<ScanDocument>()),
       scheduler_(std::move(dependencies.scheduler)), scanner_(std::move(dependencies.scanner)),
-      imaging_(std::move(dependencies.imaging)) {
+      imaging_(std::move(dependencies.imaging)), output_(std::move(dependencies.output)),
+      automation_(std::make_unique<AutomationHooks>(*this)) {
     if (!scanner_)
         throw std::invalid_argument("AppState needs a scanner controller");
     if (!scheduler_)
         scheduler_ = std::make_unique<TimerScheduler>();
+    if (!output_.desktop)
+        output_.desktop = std::make_shared<SystemDesktopServices>();
 
     // The order matters: the scanner may ask for the settings as soon as it is wired.
     loadPersistedValues();
@@ -35,6 +45,7 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     installKeyMonitor();
     forwardDocumentChanges();
     // The automation hooks are read last.
+    automation_->read(QProcessEnvironment::systemEnvironment());
 }
 
 AppState::~AppState() {
@@ -233,6 +244,39 @@ bool AppState::hasMultiSelection() const {
 
 QList<ScanPage> AppState::pagesForExport(bool selectedOnly) const {
     return PageTargets(*this).pagesForExport(selectedOnly);
+}
+
+// Save, share and e-mail ------------------------------------------------------------------
+
+QFuture<QString> AppState::suggestedName(const QList<ScanPage>& pages) const {
+    return SaveCommand::suggestedName(*this, pages);
+}
+
+QFuture<QList<RenderedPage>> AppState::renderForExport(const QList<ScanPage>& pages, bool needsText,
+                                                       std::function<void(int)> progress) const {
+    return QtConcurrent::run([pages, needsText, progress, recognize = output_.recognize] {
+        QList<RenderedPage> rendered;
+        for (auto& output : OutputRendering::render(pages, needsText, progress, recognize))
+            rendered.append(std::move(output.page));
+        return rendered;
+    });
+}
+
+QFuture<void> AppState::exportPages(const QString& name, const QString& password,
+                                    bool selectedOnly) {
+    return SaveCommand::start(*this, name, password, selectedOnly);
+}
+
+QFuture<std::optional<QString>> AppState::temporaryPDF(bool selectedOnly, bool searchable) {
+    return ShareCommand::temporaryPDF(*this, selectedOnly, searchable);
+}
+
+QFuture<void> AppState::share() {
+    return ShareCommand::share(*this);
+}
+
+QFuture<void> AppState::email() {
+    return ShareCommand::email(*this);
 }
 
 void AppState::click(const QUuid& id) {

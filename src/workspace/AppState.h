@@ -3,8 +3,10 @@
 #include "engine/Settings.h"
 #include "workspace/AppAlert.h"
 #include "workspace/KeyInput.h"
+#include "workspace/OutputServices.h"
 #include "workspace/PageImaging.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class AutomationHooks;
 class KeyMonitor;
 class ScanDocument;
 class ScannerController;
@@ -53,6 +56,7 @@ public:
         std::unique_ptr<ScannerController> scanner;
         std::unique_ptr<Scheduler> scheduler;
         PageImaging imaging = {};
+        OutputServices output = {};
     };
 
     static constexpr std::chrono::milliseconds toastLifetime{2500};
@@ -117,6 +121,22 @@ public:
     // All pages, or with `selectedOnly` and a selection of existing pages, those pages in
     // document order.
     QList<ScanPage> pagesForExport(bool selectedOnly) const;
+
+    // Saving, sharing and e-mailing (SaveCommand, ShareCommand). Each returns at once; its
+    // future finishes when the work has ended, for callers that want to know.
+    QFuture<QString> suggestedName(const QList<ScanPage>& pages) const;
+    // The pages rendered for output in the background, without those that cannot be
+    // rendered; `progress` (any thread) gets the 1-based position before each page.
+    QFuture<QList<RenderedPage>> renderForExport(const QList<ScanPage>& pages, bool needsText,
+                                                 std::function<void(int)> progress = {}) const;
+    QFuture<void> exportPages(const QString& name, const QString& password, bool selectedOnly);
+    QFuture<std::optional<QString>> temporaryPDF(bool selectedOnly, bool searchable);
+    QFuture<void> share();
+    QFuture<void> email();
+    OutputServices& outputServices() { return output_; }
+    const OutputServices& outputServices() const { return output_; }
+    // The environment's automation hooks, read at start-up.
+    AutomationHooks& automation() { return *automation_; }
 
     // Selection and focus. `click` is a click on a grid page with Ctrl (toggle) or Shift
     // (range from the anchor) held, read from the keyboard's current state unless given.
@@ -242,5 +262,7 @@ private:
     std::optional<QUuid> lastAnchor_;
     PageImaging imaging_;
     std::unique_ptr<KeyMonitor> keyMonitor_;
+    OutputServices output_;
+    std::unique_ptr<AutomationHooks> automation_;
     bool editDragging_ = false;
 };

@@ -27,15 +27,18 @@ void PageCommands::rotate(int quarterTurns) {
 }
 
 int PageCommands::deleteSelected() {
-    const QSet<QUuid> targets = toSet(PageTargets(state_).targetIDs());
-    if (targets.isEmpty())
-        return 0;
+    return removePages(toSet(PageTargets(state_).targetIDs()));
+}
+
+int PageCommands::removePages(const QSet<QUuid>& targets) {
     ScanDocument& document = state_.document();
     QList<ScanPage> survivors;
     for (const ScanPage& page : document.pages()) {
         if (!targets.contains(page.id))
             survivors.append(page);
     }
+    if (survivors.size() == document.pages().size())
+        return 0;
     const std::optional<QUuid> editing = state_.editingPageID();
     if (editing && targets.contains(*editing)) {
         const qsizetype at =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QUuid>
 
 class AppState;
@@ -19,6 +20,9 @@ public:
     // Removes the target pages; the editor moves to the page that takes the open page's
     // place, or closes when no page is left. Answers the number of pages removed.
     int deleteSelected();
+    // Removes the pages with these ids as deleteSelected does; ids without a page are
+    // ignored, and nothing is recorded when none is left to remove.
+    int removePages(const QSet<QUuid>& ids);
     // Reorders fronts-then-reversed-backs into F1 B1 F2 B2 …; an alert for an odd count.
     void interleaveDuplex();
     // Clears at once (with a toast) when every page is saved, else asks for confirmation.

@@ -51,6 +51,10 @@ QString saveFailedTitle() {
     return QStringLiteral("Couldn't save");
 }
 
+QString nothingRendered() {
+    return QStringLiteral("None of the pages could be rendered.");
+}
+
 QString pdfFailedTitle() {
     return QStringLiteral("Couldn't create PDF");
 }
@@ -108,6 +112,22 @@ QString addedPhonePhoto() {
 
 QString textCopied() {
     return QStringLiteral("Text copied");
+}
+
+QString shareEmail() {
+    return QStringLiteral("E-mail\u2026");
+}
+
+QString shareOpenWith() {
+    return QStringLiteral("Open With\u2026");
+}
+
+QString shareShowInFolder() {
+    return QStringLiteral("Show in Folder");
+}
+
+QString shareCopy() {
+    return QStringLiteral("Copy");
 }
 
 QString preparingPages(int count) {

@@ -19,6 +19,7 @@ QString cleaningDueMessage(int pagesSinceCleaning); // always "pages"
 QString cannotCombineTitle();
 QString cannotCombineMessage();
 QString saveFailedTitle();
+QString nothingRendered(); // the message of a save that had no page to write
 QString pdfFailedTitle();
 QString unreadablePhoneScanTitle();
 QString unreadablePhoneScanMessage();
@@ -35,6 +36,12 @@ QString savedFiles(int count);
 QString addedPhonePages(int count);
 QString addedPhonePhoto();
 QString textCopied();
+
+// The entries of the share menu, in their order.
+QString shareEmail();
+QString shareOpenWith();
+QString shareShowInFolder();
+QString shareCopy();
 
 // Progress line.
 QString preparingPages(int count);

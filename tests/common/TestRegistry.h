@@ -34,5 +34,5 @@ struct Registration {
 
 // Registers a QObject test class; put it after the class in its tst_*.cpp file.
 #define PAPERLOOM_TEST(Class)                                                                      \
-    static const testing::Registration registration##Class(                                         \
+    static const testing::Registration registration##Class(                                        \
         __FILE__, [] { return std::unique_ptr<QObject>(new Class); });

@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/TestSupport.h"
 #include "engine/DataConsumer.h"
 #include "engine/Exporter.h"
 #include "engine/support/ExportFixtures.h"
@@ -8,35 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using testing::makePage;
 
 namespace {
-
-// Limits the size of files this process writes, so a write past `bytes` fails with EFBIG
-// (permissions cannot make a write fail for root). Restores the limit when it ends.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 // Accepts `budget` bytes, then refuses.
 class FailingConsumer : public DataConsumer {
@@ -107,7 +82,7 @@ private Q_SLOTS:
                                         makePage(600, 600, 150, false, 10)};
         QString error;
         {
-            const FileSizeLimit limit(64 * 1024);
+            const testing::FileSizeLimit limit(64 * 1024);
             error = errorOf([&] { write(format, large, path); });
         }
         QCOMPARE(error, QStringLiteral("Could not create report.") + format + QLatin1Char('.'));
