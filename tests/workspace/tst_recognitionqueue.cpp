@@ -97,7 +97,7 @@ private Q_SLOTS:
         AppState& state = *workspace.state;
         const QList<QUuid> ids = addPages(state, 3);
         int alerts = 0;
-        connect(state_(workspace), &AppState::alertChanged, this, [&] { ++alerts; });
+        connect(&state, &AppState::alertChanged, this, [&] { ++alerts; });
         for (const QUuid& id : ids)
             state.recognize(id);
         QTRY_COMPARE(int(engine.recognitions), 3);
@@ -148,9 +148,6 @@ private Q_SLOTS:
         QVERIFY(size);
         QVERIFY(qAbs(*size - expected) < 1e-6 * expected);
     }
-
-private:
-    static AppState* state_(TestWorkspace& workspace) { return workspace.state.get(); }
 };
 
 PAPERLOOM_TEST(TestRecognitionQueue)
