@@ -113,7 +113,8 @@ private Q_SLOTS:
         FakeEngine engine;
         TestWorkspace workspace(engine.imaging(), engine.recognition());
         AppState& state = *workspace.state;
-        state.setSettings(with(state, [](ScanSettings& s) { s.colorMode = ColorMode::blackWhite; }));
+        state.setSettings(
+            with(state, [](ScanSettings& s) { s.colorMode = ColorMode::blackWhite; }));
 
         state.ingest(pageImage(130, true), 300, QStringLiteral("empty.png"), false);
         QTRY_COMPARE(state.document().pages().size(), 1);
@@ -127,14 +128,14 @@ private Q_SLOTS:
         QTest::addColumn<EnhanceMode>("enhance");
         QTest::addColumn<bool>("isScan");
         QTest::addColumn<EnhanceMode>("expected");
-        QTest::newRow("gray document") << ColorMode::gray << EnhanceMode::document << true
-                                       << EnhanceMode::grayscale;
-        QTest::newRow("gray photo") << ColorMode::gray << EnhanceMode::photo << true
-                                    << EnhanceMode::photo;
-        QTest::newRow("black and white") << ColorMode::blackWhite << EnhanceMode::photo << true
-                                         << EnhanceMode::blackWhite;
-        QTest::newRow("color document") << ColorMode::color << EnhanceMode::document << true
-                                        << EnhanceMode::document;
+        QTest::newRow("gray document")
+            << ColorMode::gray << EnhanceMode::document << true << EnhanceMode::grayscale;
+        QTest::newRow("gray photo")
+            << ColorMode::gray << EnhanceMode::photo << true << EnhanceMode::photo;
+        QTest::newRow("black and white")
+            << ColorMode::blackWhite << EnhanceMode::photo << true << EnhanceMode::blackWhite;
+        QTest::newRow("color document")
+            << ColorMode::color << EnhanceMode::document << true << EnhanceMode::document;
         QTest::newRow("imported") << ColorMode::blackWhite << EnhanceMode::document << false
                                   << EnhanceMode::original;
     }

@@ -134,7 +134,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("expected"); // 0: full size
         QTest::newRow("exactly 24 MP") << QSize(6000, 4000) << 0.0;
         QTest::newRow("one pixel more") << QSize(24000001, 1) << 24000000.0;
-        QTest::newRow("A4 at 600 dpi") << QSize(4960, 7016) << std::sqrt(24e6 / (4960.0 * 7016)) * 7016;
+        QTest::newRow("A4 at 600 dpi")
+            << QSize(4960, 7016) << std::sqrt(24e6 / (4960.0 * 7016)) * 7016;
     }
 
     void renderSize() {

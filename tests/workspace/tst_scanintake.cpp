@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 #include <mutex>
 
@@ -106,9 +106,9 @@ private Q_SLOTS:
 
     void missingFileIsWaitedForUpToTheLimit() {
         PauseLog log;
-        QCOMPARE(ScanIntake::waitUntilWritten(incoming_.filePath(QStringLiteral("gone")),
-                                              log.sleeper()),
-                 80);
+        QCOMPARE(
+            ScanIntake::waitUntilWritten(incoming_.filePath(QStringLiteral("gone")), log.sleeper()),
+            80);
     }
 
     void unreadableFileIsRetriedThenReadable() {

@@ -131,7 +131,8 @@ QString writePdf(const QString& path, int pages) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(28);
         painter.setFont(font);
-        painter.drawText(QPointF(72, 120), QStringLiteral("Invoice number %1 of the year").arg(i + 1));
+        painter.drawText(QPointF(72, 120),
+                         QStringLiteral("Invoice number %1 of the year").arg(i + 1));
     }
     painter.end();
     return path;

@@ -48,7 +48,7 @@ struct FakeEngine {
     std::optional<Quad> outline;         // what detectDocument answers
     bool failToStart = false;            // recognition throws TesseractError
 
-    Gate slowOutline;   // detectDocument of the page `slowWidth` waits here
+    Gate slowOutline; // detectDocument of the page `slowWidth` waits here
     int slowWidth = -1;
     Gate rotationGate;  // every detectRotation waits here
     Gate recognizeGate; // every recognition waits here
