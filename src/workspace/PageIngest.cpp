@@ -8,8 +8,6 @@
 #include "workspace/Texts.h"
 #include "workspace/VisionWarmUp.h"
 
-#include <QtConcurrent>
-
 #include <cmath>
 
 namespace {
@@ -83,12 +81,15 @@ void PageIngest::enqueue(ImageSource image, double dpi, const QString& origin, b
 void PageIngest::run(const Request& request, const BusyHold& busy, TaskChain::Done done) {
     const double waited = double(request.queued.elapsed()) / 1000.0;
     const bool deferred = request.orient && !warmUp_.isReady();
-    QtConcurrent::run([request, deferred, waited, imaging = imaging_] {
-        return analyse(request, deferred, waited, imaging);
-    }).then(this, [this, request, deferred, busy, done](const Analysis& analysis) {
-        arrive(request, analysis, deferred);
-        done();
-    });
+    tasks_.run(
+        this,
+        [request, deferred, waited, imaging = imaging_] {
+            return analyse(request, deferred, waited, imaging);
+        },
+        [this, request, deferred, busy, done](const Analysis& analysis) {
+            arrive(request, analysis, deferred);
+            done();
+        });
 }
 
 PageIngest::Analysis PageIngest::analyse(const Request& request, bool deferred,
@@ -96,12 +97,20 @@ PageIngest::Analysis PageIngest::analyse(const Request& request, bool deferred,
     Analysis result;
     try {
         result.image = request.image ? request.image() : std::nullopt;
+        if (!result.image || result.image->isNull())
+            return Analysis{};
+        analyseImage(request, deferred, waitedSeconds, imaging, result);
     } catch (const std::exception& error) {
-        scanLog("page image failed:", error);
+        scanLog("page analysis failed:", error); // the page still arrives, as far as analysed
+    } catch (...) {
+        scanLog("page analysis failed");
     }
-    if (!result.image || result.image->isNull())
-        return Analysis{};
-    const QImage& image = *result.image;
+    return result;
+}
+
+void PageIngest::analyseImage(const Request& request, bool deferred, double waitedSeconds,
+                              const PageImaging& imaging, Analysis& result) {
+    const QImage image = *result.image;
     LapTimer timer;
     if (request.crop && imaging.detectDocument)
         result.outline = imaging.detectDocument(image, outlineMinArea);
@@ -123,7 +132,6 @@ PageIngest::Analysis PageIngest::analyse(const Request& request, bool deferred,
 
     working.rotation = result.turns;
     result.paper = matchPaper(image, working, request.settings, imaging);
-    return result;
 }
 
 std::optional<PaperSize> PageIngest::matchPaper(const QImage& image, const PageEdits& edits,
@@ -183,21 +191,28 @@ void PageIngest::runLateCheck(const QUuid& id, const QImage& image, const PageEd
     if (!page)
         return; // deleted while the recognizer warmed up
     const QUuid reference = page->revision;
-    QtConcurrent::run([image, edits, settings, imaging = imaging_] {
-        LateResult result;
-        if (imaging.detectRotation)
-            result.turns = quarterTurns(imaging.detectRotation(image, edits));
-        PageEdits turned = edits;
-        turned.rotation = result.turns;
-        result.paper = matchPaper(image, turned, settings, imaging);
-        return result;
-    }).then(this, [this, id, reference, settings, busy](const LateResult& result) {
-        scanLog("late rotation check: turn", result.turns);
-        if (result.turns != 0)
-            applyLateTurn(id, reference, result.turns, result.paper);
-        if (settings.autoOCR)
-            state_.recognize(id);
-    });
+    tasks_.run(
+        this,
+        [image, edits, settings, imaging = imaging_] {
+            LateResult result;
+            try {
+                if (imaging.detectRotation)
+                    result.turns = quarterTurns(imaging.detectRotation(image, edits));
+                PageEdits turned = edits;
+                turned.rotation = result.turns;
+                result.paper = matchPaper(image, turned, settings, imaging);
+            } catch (...) {
+                result = LateResult{}; // nothing found changes nothing
+            }
+            return result;
+        },
+        [this, id, reference, settings, busy](const LateResult& result) {
+            scanLog("late rotation check: turn", result.turns);
+            if (result.turns != 0)
+                applyLateTurn(id, reference, result.turns, result.paper);
+            if (settings.autoOCR)
+                state_.recognize(id);
+        });
 }
 
 void PageIngest::applyLateTurn(const QUuid& id, const QUuid& reference, int turns,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Settings.h"
+#include "workspace/BackgroundTasks.h"
 #include "workspace/PageImaging.h"
 #include "workspace/TaskChain.h"
 
@@ -82,6 +83,9 @@ public:
                                                const PageImaging& imaging);
 
 private:
+    // The steps after the image was made, filling `result` as they go.
+    static void analyseImage(const Request& request, bool deferred, double waitedSeconds,
+                             const PageImaging& imaging, Analysis& result);
     void run(const Request& request, const BusyHold& busy, TaskChain::Done done);
     void arrive(const Request& request, const Analysis& analysis, bool deferred);
     void checkRotationLater(const QUuid& id, const QImage& image, const PageEdits& edits,
@@ -95,4 +99,5 @@ private:
     PageImaging imaging_;
     VisionWarmUp& warmUp_;
     TaskChain chain_;
+    BackgroundTasks tasks_; // last: waits for the work in flight first
 };

@@ -9,7 +9,6 @@
 #include "workspace/Texts.h"
 
 #include <QElapsedTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +36,12 @@ void RecognitionQueue::recognize(const QUuid& id) {
 void RecognitionQueue::run(const ScanPage& page, const BusyHold& busy, TaskChain::Done done) {
     QElapsedTimer clock;
     clock.start();
-    QtConcurrent::run([page, imaging = imaging_, recognition = recognition_] {
-        return read(page, imaging, recognition);
-    })
-        .then(this, [this, id = page.id, revision = page.revision, clock, busy,
-                     done](const Outcome& outcome) {
+    tasks_.run(
+        this,
+        [page, imaging = imaging_, recognition = recognition_] {
+            return read(page, imaging, recognition);
+        },
+        [this, id = page.id, revision = page.revision, clock, busy, done](const Outcome& outcome) {
             scanLog("ocr:", QString::asprintf("%.1fs", double(clock.elapsed()) / 1000.0),
                     outcome.lines.size(), "lines");
             store(id, revision, outcome);
@@ -67,6 +67,8 @@ RecognitionQueue::Outcome RecognitionQueue::read(const ScanPage& page, const Pag
         outcome.error = QString::fromUtf8(error.what());
     } catch (const std::exception& error) {
         scanLog("ocr error:", error);
+    } catch (...) {
+        scanLog("ocr error:", "unknown");
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Models.h"
+#include "workspace/BackgroundTasks.h"
 #include "workspace/PageImaging.h"
 #include "workspace/TaskChain.h"
 #include "workspace/TextRecognition.h"
@@ -61,4 +62,5 @@ private:
     TextRecognition recognition_;
     TaskChain chain_;
     bool toldCannotStart_ = false;
+    BackgroundTasks tasks_; // last: waits for the work in flight first
 };

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 namespace {
 
@@ -92,12 +91,19 @@ void ScanIntake::enqueue(const QString& filePath, double dpi) {
 
 void ScanIntake::run(const QString& filePath, double dpi, const BusyHold& busy,
                      TaskChain::Done done) {
-    QtConcurrent::run([filePath, imaging = imaging_, sleeper = sleeper_] {
-        return load(filePath, imaging, sleeper);
-    }).then(this, [this, filePath, dpi, busy, done](const QList<Image>& images) {
-        finish(filePath, dpi, images);
-        done();
-    });
+    tasks_.run(
+        this,
+        [filePath, imaging = imaging_, sleeper = sleeper_] {
+            try {
+                return load(filePath, imaging, sleeper);
+            } catch (...) {
+                return QList<Image>(); // read as nothing readable
+            }
+        },
+        [this, filePath, dpi, busy, done](const QList<Image>& images) {
+            finish(filePath, dpi, images);
+            done();
+        });
 }
 
 int ScanIntake::waitUntilWritten(const QString& filePath, const Sleeper& sleeper) {

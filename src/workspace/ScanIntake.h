@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ImageLoader.h"
+#include "workspace/BackgroundTasks.h"
 #include "workspace/PageImaging.h"
 #include "workspace/Sleeper.h"
 #include "workspace/TaskChain.h"
@@ -68,4 +69,5 @@ private:
     PageImaging imaging_;
     Sleeper sleeper_;
     TaskChain chain_;
+    BackgroundTasks tasks_; // last: waits for the work in flight first
 };

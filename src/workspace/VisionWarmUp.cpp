@@ -4,7 +4,6 @@
 #include "workspace/BusyHold.h"
 
 #include <QMetaObject>
-#include <QtConcurrent>
 
 VisionWarmUp::VisionWarmUp(TextRecognition recognition) : recognition_(std::move(recognition)) {}
 
@@ -15,14 +14,17 @@ void VisionWarmUp::start() {
     const BusyHold busy = BusyHold::take();
     QElapsedTimer clock;
     clock.start();
-    QtConcurrent::run([warmUp = recognition_.warmUp] {
-        try {
-            if (warmUp)
-                warmUp();
-        } catch (...) {
-            // A failed warm-up only means the first page pays for loading.
-        }
-    }).then(this, [this, busy, clock] { finished(clock); });
+    tasks_.run(
+        this,
+        [warmUp = recognition_.warmUp] {
+            try {
+                if (warmUp)
+                    warmUp();
+            } catch (...) {
+                // A failed warm-up only means the first page pays for loading.
+            }
+        },
+        [this, busy, clock] { finished(clock); });
 }
 
 void VisionWarmUp::finished(const QElapsedTimer& clock) {

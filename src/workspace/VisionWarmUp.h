@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspace/BackgroundTasks.h"
 #include "workspace/TextRecognition.h"
 
 #include <QElapsedTimer>
@@ -45,4 +46,5 @@ private:
     bool started_ = false;
     bool ready_ = false;
     std::vector<Waiter> waiting_;
+    BackgroundTasks tasks_; // last: waits for the work in flight first
 };

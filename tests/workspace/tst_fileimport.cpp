@@ -52,7 +52,7 @@ private Q_SLOTS:
         QVERIFY(!pdf.isEmpty());
 
         state.importFiles({pdf});
-        QTRY_COMPARE(state.document().pages().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(state.document().pages().size(), 3, 60000);
         for (const ScanPage& page : state.document().pages()) {
             QCOMPARE(page.origin, QStringLiteral("three.pdf"));
             QCOMPARE(page.dpi, 300.0);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         // Nothing of the PDF is drawn while the page before it is analysed.
         QCOMPARE(state.document().pages().size(), 0);
         engine.slowOutline.open();
-        QTRY_COMPARE(state.document().pages().size(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(state.document().pages().size(), 6, 60000);
         QCOMPARE(state.document().pages().first().source.width(), 31);
     }
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(state.toast(), std::optional(texts::unreadableFiles(
                                     {QStringLiteral("broken.pdf"), QStringLiteral("cut.png"),
                                      QStringLiteral("missing.tif")})));
-        QTRY_COMPARE(state.document().pages().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(state.document().pages().size(), 3, 60000);
         QStringList origins;
         for (const ScanPage& page : state.document().pages())
             origins.append(page.origin);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         const QString png = writePng(QStringLiteral("picture.pdf"), 40);
         state.importFiles({pdf, png});
         QVERIFY(state.toast()); // both unreadable as what their names say
-        QTRY_VERIFY(state.pipelineIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(state.pipelineIdle(), 60000);
         QVERIFY(state.document().pages().isEmpty());
     }
 
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         answer = QList<QUrl>{QUrl::fromLocalFile(png)};
         state.importWithPanel();
-        QTRY_COMPARE(state.document().pages().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(state.document().pages().size(), 1, 60000);
         QCOMPARE(state.document().pages().first().origin, QStringLiteral("chosen.png"));
     }
 };

@@ -18,8 +18,9 @@ void Gate::open() {
 
 void Gate::pass() {
     ++arrived_;
+    // Bounded, so a failing test cannot hang in the pipeline's shutdown.
     if (closed_)
-        permits_.acquire();
+        permits_.tryAcquire(1, 60'000);
 }
 
 namespace {
