@@ -24,6 +24,13 @@ class TestFileImport : public QObject {
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
+    // The fake image work, but reading image files for real.
+    static PageImaging readingFiles(FakeEngine& engine) {
+        PageImaging imaging = engine.imaging();
+        imaging.loadImages = &ImageProcessor::loadImages;
+        return imaging;
+    }
+
     QString writeBytes(const QString& name, const QByteArray& bytes) {
         QFile file(path(name));
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path(name)
@@ -44,9 +51,7 @@ private Q_SLOTS:
 
     void pdfPagesArriveAsTheyAre() {
         FakeEngine engine;
-        PageImaging imaging = engine.imaging();
-        imaging.loadImages = &ImageProcessor::loadImages;
-        TestWorkspace workspace(imaging, engine.recognition());
+        TestWorkspace workspace(readingFiles(engine), engine.recognition());
         AppState& state = *workspace.state;
         const QString pdf = writePdf(path(QStringLiteral("three.pdf")), 3);
         QVERIFY(!pdf.isEmpty());
@@ -83,9 +88,7 @@ private Q_SLOTS:
 
     void badFilesAmongGoodOnesGiveAMessage() {
         FakeEngine engine;
-        PageImaging imaging = engine.imaging();
-        imaging.loadImages = &ImageProcessor::loadImages;
-        TestWorkspace workspace(imaging, engine.recognition());
+        TestWorkspace workspace(readingFiles(engine), engine.recognition());
         AppState& state = *workspace.state;
         QByteArray truncatedPng;
         {
@@ -117,9 +120,7 @@ private Q_SLOTS:
 
     void typeComesFromTheExtension() {
         FakeEngine engine;
-        PageImaging imaging = engine.imaging();
-        imaging.loadImages = &ImageProcessor::loadImages;
-        TestWorkspace workspace(imaging, engine.recognition());
+        TestWorkspace workspace(readingFiles(engine), engine.recognition());
         AppState& state = *workspace.state;
         const QString pdf = writePdf(path(QStringLiteral("scan-without-extension")), 1);
         const QString png = writePng(QStringLiteral("picture.pdf"), 40);
@@ -161,9 +162,7 @@ private Q_SLOTS:
 
     void panelChoicesAreImported() {
         FakeEngine engine;
-        PageImaging imaging = engine.imaging();
-        imaging.loadImages = &ImageProcessor::loadImages;
-        TestWorkspace workspace(imaging, engine.recognition());
+        TestWorkspace workspace(readingFiles(engine), engine.recognition());
         AppState& state = *workspace.state;
         const QString png = writePng(QStringLiteral("chosen.png"), 44);
         std::optional<QList<QUrl>> answer;
