@@ -1,7 +1,10 @@
 // Paperloom's entry point: a command-line mode when the line asks for one, else the
 // graphical application.
+#include "acquisition/NoScannerController.h"
 #include "selftest/SelfTest.h"
 #include "shell/CommandLine.h"
+#include "workspace/AppState.h"
+#include "workspace/Scheduler.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,6 +29,10 @@ void setIdentity() {
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     setIdentity();
+    // The one state object, for the whole run.
+    AppState::Dependencies dependencies;
+    dependencies.scanner = std::make_unique<NoScannerController>();
+    AppState state(std::move(dependencies));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Paperloom"));
     window.resize(1100, 720);

@@ -3,19 +3,26 @@
 #include "workspace/AutomationHooks.h"
 #include "workspace/DesktopServices.h"
 #include "workspace/EditCommands.h"
+#include "workspace/FileImport.h"
 #include "workspace/KeyHandler.h"
 #include "workspace/KeyMonitor.h"
 #include "workspace/OutputRendering.h"
 #include "workspace/PageCommands.h"
+#include "workspace/PageIngest.h"
 #include "workspace/PageTargets.h"
+#include "workspace/PdfFile.h"
+#include "workspace/RawScanArchive.h"
+#include "workspace/RecognitionQueue.h"
 #include "workspace/SaveCommand.h"
 #include "workspace/ScanDocument.h"
+#include "workspace/ScanIntake.h"
 #include "workspace/ScannerController.h"
 #include "workspace/Scheduler.h"
 #include "workspace/SelectionCommands.h"
 #include "workspace/SettingsStore.h"
 #include "workspace/ShareCommand.h"
 #include "workspace/Texts.h"
+#include "workspace/VisionWarmUp.h"
 
 #include <QGuiApplication>
 #include <QProcessEnvironment>
@@ -28,23 +35,27 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), document_(std::make_unique<ScanDocument>()),
       scheduler_(std::move(dependencies.scheduler)), scanner_(std::move(dependencies.scanner)),
       imaging_(std::move(dependencies.imaging)), output_(std::move(dependencies.output)),
-      automation_(std::make_unique<AutomationHooks>(*this)) {
+      automation_(std::make_unique<AutomationHooks>(*this)),
+      warmUp_(std::make_unique<VisionWarmUp>(std::move(dependencies.recognition))) {
     if (!scanner_)
         throw std::invalid_argument("AppState needs a scanner controller");
     if (!scheduler_)
         scheduler_ = std::make_unique<TimerScheduler>();
     if (!output_.desktop)
         output_.desktop = std::make_shared<SystemDesktopServices>();
+    recognition_ = std::make_unique<RecognitionQueue>(*this, imaging_, warmUp_->recognition());
+    pageIngest_ = std::make_unique<PageIngest>(*this, imaging_, *warmUp_);
+    intake_ = std::make_unique<ScanIntake>(*this, imaging_, std::move(dependencies.sleeper));
 
     // The order matters: the scanner may ask for the settings as soon as it is wired.
     loadPersistedValues();
     upgradeNameTemplate();
-    // The recognition warm-up starts here, before the scanner is wired.
+    warmUpVision();
     wireScanner();
     scanner_->start();
     installKeyMonitor();
     forwardDocumentChanges();
-    // The automation hooks are read last.
+    // The automation hooks are read last: the import hook adds its files at once.
     automation_->read(QProcessEnvironment::systemEnvironment());
 }
 
@@ -52,6 +63,11 @@ AppState::~AppState() {
     keyMonitor_.reset(); // no key reaches a half-destroyed state
     // The controller goes first, while everything its callbacks could reach still exists.
     scanner_.reset();
+    // Then the pipeline: queued work is dropped and gives its busy counts back.
+    intake_.reset();
+    pageIngest_.reset();
+    recognition_.reset();
+    warmUp_.reset();
 }
 
 // Persisted values -------------------------------------------------------------------------
@@ -405,7 +421,57 @@ void AppState::forwardDocumentChanges() {
     connect(document_.get(), &ScanDocument::canRedoChanged, this, &AppState::documentChanged);
 }
 
-void AppState::ingestScanFile(const QString& /*filePath*/, double /*dpi*/) {
-    // The scan-file intake queues the file here. Until then a scanned file is left where
-    // the scanner wrote it.
+// Ingest pipeline ----------------------------------------------------------------------------
+
+void AppState::ingestScanFile(const QString& filePath, double dpi) {
+    intake_->enqueue(filePath, dpi);
+}
+
+void AppState::ingest(const QImage& image, double dpi, const QString& origin, bool isScan,
+                      std::optional<bool> autoCrop, std::optional<bool> detectOrientation) {
+    pageIngest_->enqueue([image]() -> std::optional<QImage> { return image; }, dpi, origin, isScan,
+                         autoCrop, detectOrientation);
+}
+
+void AppState::recognize(const QUuid& id) {
+    recognition_->recognize(id);
+}
+
+void AppState::warmUpVision() {
+    warmUp_->start();
+}
+
+bool AppState::visionReady() const {
+    return warmUp_->isReady();
+}
+
+bool AppState::pipelineIdle() const {
+    return intake_->isIdle() && pageIngest_->isIdle() && recognition_->isIdle();
+}
+
+void AppState::importFiles(const QStringList& paths) {
+    FileImport(*this, *pageIngest_, imaging_).importFiles(paths);
+}
+
+void AppState::importWithPanel() {
+    if (!openPanel_)
+        return;
+    const std::optional<QList<QUrl>> chosen =
+        openPanel_(OpenPanelRequest{texts::importPanelMessage(), FileImport::panelMimeTypes()});
+    if (!chosen)
+        return;
+    QStringList paths;
+    for (const QUrl& url : *chosen) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    importFiles(paths);
+}
+
+std::optional<QImage> AppState::rasterize(const PdfFile& pdf, int pageIndex, double dpi) {
+    return pdf.rasterize(pageIndex, dpi);
+}
+
+bool AppState::keepRawCopy(const QString& filePath) {
+    return RawScanArchive::standard().keep(filePath);
 }

@@ -5,6 +5,8 @@
 #include "workspace/KeyInput.h"
 #include "workspace/OutputServices.h"
 #include "workspace/PageImaging.h"
+#include "workspace/Sleeper.h"
+#include "workspace/TextRecognition.h"
 
 #include <QFuture>
 #include <QList>
@@ -12,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <chrono>
@@ -21,10 +25,16 @@
 #include <optional>
 
 class AutomationHooks;
+class FileImport;
 class KeyMonitor;
+class PageIngest;
+class PdfFile;
+class RecognitionQueue;
 class ScanDocument;
+class ScanIntake;
 class ScannerController;
 class Scheduler;
+class VisionWarmUp;
 
 // The one state object of the graphical application: the user's settings, profiles and
 // save options (kept in the user's settings store), the selection and editor state, the
@@ -50,14 +60,24 @@ public:
     enum class PhonePlace { sidebar, center, window };
 
     // What the state object works with. `scanner` is required and must not have been
-    // started; the scheduler defaults to real timers; the image work of the edge toggle
-    // finds nothing until the image engine's functions are given.
+    // started; the scheduler defaults to real timers, the image work and the text
+    // recognition to the engine's, the pauses of the scan-file intake to real sleeps.
     struct Dependencies {
         std::unique_ptr<ScannerController> scanner;
         std::unique_ptr<Scheduler> scheduler;
-        PageImaging imaging = {};
+        PageImaging imaging = PageImaging::engine();
+        TextRecognition recognition = TextRecognition::engine();
+        Sleeper sleeper = {};
         OutputServices output = {};
     };
+
+    // What the import's file panel is asked to show.
+    struct OpenPanelRequest {
+        QString message;
+        QStringList mimeTypes;
+    };
+    // Shows a modal panel for choosing several files; none when the user cancelled.
+    using OpenPanel = std::function<std::optional<QList<QUrl>>(const OpenPanelRequest&)>;
 
     static constexpr std::chrono::milliseconds toastLifetime{2500};
 
@@ -180,6 +200,37 @@ public:
     void dragEdit(double PageEdits::*field, double value);
     void endEditDrag();
 
+    // Ingest. Queues one page and returns at once; pages reach the document in the order
+    // of these calls. `isScan` pages are tested for being blank and start with the
+    // enhancement of the scan's colour mode; `autoCrop` (search the outline) and
+    // `detectOrientation` default to the settings' automatic edges.
+    void ingest(const QImage& image, double dpi, const QString& origin, bool isScan,
+                std::optional<bool> autoCrop = std::nullopt,
+                std::optional<bool> detectOrientation = std::nullopt);
+    // Queues the page's text recognition unless it has no page or its text is current.
+    void recognize(const QUuid& id);
+    // Starts the recognizer's warm-up unless it was started; done at start-up.
+    void warmUpVision();
+    // The warm-up has finished; orientation detection waits for it.
+    bool visionReady() const;
+    // No scanner file, page or recognition is queued or under way (late orientation
+    // checks are not counted).
+    bool pipelineIdle() const;
+
+    // Import: image files (every frame) and PDFs (every page at 300 dpi), in order.
+    void importFiles(const QStringList& paths);
+    // Asks the file panel for files and imports them; nothing without a panel or when the
+    // user cancels. The view layer sets the panel.
+    void importWithPanel();
+    void setOpenPanel(OpenPanel panel) { openPanel_ = std::move(panel); }
+
+    // A PDF page drawn on white at `dpi`; none when it cannot be drawn. Any thread, one
+    // thread per file at a time.
+    static std::optional<QImage> rasterize(const PdfFile& pdf, int pageIndex, double dpi);
+    // Copies a file into the raw-scan archive ($XDG_CACHE_HOME/Paperloom/RawScans) and
+    // keeps its 10 newest entries; the file itself stays. True when a copy was made.
+    static bool keepRawCopy(const QString& filePath);
+
     // Messages. A new alert, toast or progress text replaces the one before.
     const std::optional<AppAlert>& alert() const { return alert_; }
     void setAlert(const std::optional<AppAlert>& alert);
@@ -265,4 +316,10 @@ private:
     OutputServices output_;
     std::unique_ptr<AutomationHooks> automation_;
     bool editDragging_ = false;
+    OpenPanel openPanel_;
+    // The pipeline goes first when the state object is destroyed.
+    std::unique_ptr<VisionWarmUp> warmUp_;
+    std::unique_ptr<RecognitionQueue> recognition_;
+    std::unique_ptr<PageIngest> pageIngest_;
+    std::unique_ptr<ScanIntake> intake_;
 };

@@ -17,6 +17,8 @@
 
 namespace {
 
+const QString importVariable = QStringLiteral("PAPERLOOM_IMPORT");
+const QString selectAllVariable = QStringLiteral("PAPERLOOM_SELECT_ALL");
 const QString phonePDFVariable = QStringLiteral("PAPERLOOM_PHONE_PDF");
 const QString phoneMenuVariable = QStringLiteral("PAPERLOOM_PHONE_MENU");
 const QString keysVariable = QStringLiteral("PAPERLOOM_KEYS");
@@ -41,6 +43,12 @@ void postMouse(QWindow& window, QEvent::Type type, QPointF at, Qt::MouseButton b
 } // namespace
 
 void AutomationHooks::read(const QProcessEnvironment& environment) {
+    if (environment.contains(importVariable)) {
+        state_.importFiles(
+            environment.value(importVariable).split(QLatin1Char(':'), Qt::SkipEmptyParts));
+        if (environment.contains(selectAllVariable))
+            schedule(selectAllDelay, [this] { state_.selectAll(); });
+    }
     if (environment.contains(phonePDFVariable))
         readPhonePDF(environment.value(phonePDFVariable));
     if (environment.contains(phoneMenuVariable)) {

@@ -13,9 +13,13 @@ class AppState;
 class QWindow;
 
 // Environment variables that drive the running application for screenshots and tests.
-// They are read once, when the state object has started, in this order, and each one set
-// schedules its action once after a fixed delay (through the state's scheduler):
+// They are read once, when the state object has started, in this order. The import acts at
+// once; each other one set schedules its action once after a fixed delay (through the
+// state's scheduler):
 //
+//   PAPERLOOM_IMPORT=a:b        now   the files (paths separated by ":") are imported in
+//                                     order; unreadable files are passed over by the import
+//   PAPERLOOM_SELECT_ALL        3 s   (only with PAPERLOOM_IMPORT) all pages are selected
 //   PAPERLOOM_PHONE_PDF=path    1 s   the file's bytes (read at once; unreadable: nothing)
 //                                     go to the phone import
 //   PAPERLOOM_PHONE_MENU        4 s   the window's phone anchor opens its menu for 3 s
@@ -34,6 +38,7 @@ class QWindow;
 // Ownership: the state object owns the one instance. Thread: main thread.
 class AutomationHooks final {
 public:
+    static constexpr std::chrono::milliseconds selectAllDelay{3000};
     static constexpr std::chrono::milliseconds phonePDFDelay{1000};
     static constexpr std::chrono::milliseconds phoneMenuDelay{4000};
     static constexpr std::chrono::milliseconds phoneMenuAutoClose{3000};

@@ -83,7 +83,7 @@ void EditCommands::switchEdgesOff(ScanPage& page) const {
 }
 
 bool EditCommands::switchEdgesOn(ScanPage& page) const {
-    const QImage cut = trimmed(page.source);
+    const QImage cut = imaging_.trimmedScan(page.source);
     if (cut.size() != page.source.size()) {
         page.untrimmed = page.source;
         pagechanges::replaceSource(page, cut);
@@ -102,19 +102,4 @@ bool EditCommands::switchEdgesOn(ScanPage& page) const {
         edits.paper = paper;
     pagechanges::assignEdits(page, edits);
     return page.untrimmed || outline;
-}
-
-// The driver's filler rows, then the dark backing, each cut only when its trim finds
-// something.
-QImage EditCommands::trimmed(const QImage& source) const {
-    QImage image = source;
-    if (imaging_.trimDriverPadding) {
-        if (auto cut = imaging_.trimDriverPadding(image))
-            image = *cut;
-    }
-    if (imaging_.trimDarkBacking) {
-        if (auto cut = imaging_.trimDarkBacking(image))
-            image = *cut;
-    }
-    return image;
 }

@@ -34,7 +34,6 @@ private:
     void switchEdgesOff(ScanPage& page) const;
     // Answers false when the page had nothing to trim and no outline was found.
     bool switchEdgesOn(ScanPage& page) const;
-    QImage trimmed(const QImage& source) const;
 
     AppState& state_;
     const PageImaging& imaging_;

@@ -72,6 +72,10 @@ QString discardUnsavedMessage() {
            undoShortcut() % QStringLiteral(".");
 }
 
+QString recognitionUnavailableTitle() {
+    return QStringLiteral("Text recognition unavailable");
+}
+
 QString deletedPages(int count) {
     return QStringLiteral("Deleted ") % pageCount(count) % undoHint();
 }
@@ -128,6 +132,18 @@ QString shareShowInFolder() {
 
 QString shareCopy() {
     return QStringLiteral("Copy");
+}
+
+QString unreadableFiles(const QStringList& fileNames) {
+    if (fileNames.size() == 1)
+        return QStringLiteral("Couldn't add ") % fileNames.first() %
+               QStringLiteral(" \u2014 it isn't a readable image or PDF");
+    return QStringLiteral("Couldn't add ") % number(int(fileNames.size())) %
+           QStringLiteral(" files \u2014 they aren't readable images or PDFs");
+}
+
+QString importPanelMessage() {
+    return QStringLiteral("Choose images or PDFs to add as pages");
 }
 
 QString preparingPages(int count) {

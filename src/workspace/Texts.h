@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text the workspace shows in its alerts, toasts and progress line, in one place.
 // Counts are plain decimal digits; the noun after a count is singular only for exactly 1.
@@ -24,6 +25,7 @@ QString pdfFailedTitle();
 QString unreadablePhoneScanTitle();
 QString unreadablePhoneScanMessage();
 QString discardUnsavedMessage(); // the clear-all confirmation
+QString recognitionUnavailableTitle();
 
 // Toasts.
 QString deletedPages(int count);
@@ -36,6 +38,10 @@ QString savedFiles(int count);
 QString addedPhonePages(int count);
 QString addedPhonePhoto();
 QString textCopied();
+QString unreadableFiles(const QStringList& fileNames); // one name, or the count
+
+// The import's file panel.
+QString importPanelMessage();
 
 // The entries of the share menu, in their order.
 QString shareEmail();

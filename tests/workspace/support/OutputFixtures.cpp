@@ -1,5 +1,7 @@
 #include "workspace/support/OutputFixtures.h"
 
+#include "workspace/support/TestWorkspace.h"
+
 #include "workspace/ScanDocument.h"
 
 #include <QCoreApplication>
@@ -39,11 +41,14 @@ OutputWorkspace::OutputWorkspace(Options options) {
             return counter->lines;
         };
     }
-    state =
-        std::make_unique<AppState>(AppState::Dependencies{std::make_unique<FakeScannerController>(),
-                                                          std::move(fakeScheduler),
-                                                          {},
-                                                          std::move(output)});
+    AppState::Dependencies dependencies;
+    dependencies.scanner = std::make_unique<FakeScannerController>();
+    dependencies.scheduler = std::move(fakeScheduler);
+    dependencies.imaging = {};
+    dependencies.recognition = quietRecognition();
+    dependencies.sleeper = noSleep();
+    dependencies.output = std::move(output);
+    state = std::make_unique<AppState>(std::move(dependencies));
 }
 
 void OutputWorkspace::setOptions(const QString& folder,

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Models.h"
+
+#include <QImage>
+#include <QList>
+
+#include <functional>
+
+// The text recognizer as the workspace uses it, as plain functions so that tests can
+// replace it. `recognize` throws TesseractError when the recognizer cannot start at all
+// (missing language data) and may throw other std::exceptions for a failed page. An
+// empty `recognize` reads no text; an empty `warmUp` does nothing.
+//
+// Thread: both are called on background threads only, `recognize` for one page at a time.
+struct TextRecognition {
+    std::function<QList<OCRLine>(const QImage& image)> recognize;
+    std::function<void()> warmUp;
+
+    // The recognition service of the engine.
+    static TextRecognition engine();
+};
