@@ -264,13 +264,17 @@ QList<ScanPage> AppState::pagesForExport(bool selectedOnly) const {
 
 // Save, share and e-mail ------------------------------------------------------------------
 
+const TextRecognition& AppState::textRecognition() const {
+    return warmUp_->recognition();
+}
+
 QFuture<QString> AppState::suggestedName(const QList<ScanPage>& pages) const {
     return SaveCommand::suggestedName(*this, pages);
 }
 
 QFuture<QList<RenderedPage>> AppState::renderForExport(const QList<ScanPage>& pages, bool needsText,
                                                        std::function<void(int)> progress) const {
-    return QtConcurrent::run([pages, needsText, progress, recognize = output_.recognize] {
+    return QtConcurrent::run([pages, needsText, progress, recognize = textRecognition().recognize] {
         QList<RenderedPage> rendered;
         for (auto& output : OutputRendering::render(pages, needsText, progress, recognize))
             rendered.append(std::move(output.page));

@@ -154,6 +154,8 @@ public:
     QFuture<void> share();
     QFuture<void> email();
     OutputServices& outputServices() { return output_; }
+    // The recognizer of new pages and of output pages without current text.
+    const TextRecognition& textRecognition() const;
     const OutputServices& outputServices() const { return output_; }
     // The environment's automation hooks, read at start-up.
     AutomationHooks& automation() { return *automation_; }

@@ -2,7 +2,6 @@
 
 #include "engine/ImageProcessor.h"
 #include "engine/Log.h"
-#include "engine/OCRService.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -34,7 +33,7 @@ std::optional<QImage> renderPage(const ScanPage& page, std::optional<double> max
 
 QList<OCRLine> recognizeOrNothing(const Recognizer& recognize, const QImage& image) {
     try {
-        return recognize ? recognize(image) : OCRService::recognize(image);
+        return recognize ? recognize(image) : QList<OCRLine>();
     } catch (const std::exception& error) {
         scanLog("recognition for output failed:", error);
     }

@@ -12,7 +12,7 @@
 // text recognized here is handed out and forgotten.
 namespace OutputRendering {
 
-// Recognizes the text lines of an image; may throw. Empty: OCRService::recognize.
+// Recognizes the text lines of an image; may throw. Empty: reads no text.
 using Recognizer = std::function<QList<OCRLine>(const QImage& image)>;
 
 // A rendered page with the position (0-based) of the page it came from.

@@ -141,7 +141,7 @@ QFuture<void> SaveCommand::start(AppState& state, const QString& name, const QSt
     state.setBusy(texts::preparingPages(count));
     const bool text = needsText(job.options);
     auto progress = progressPoster(state, count);
-    auto recognize = state.outputServices().recognize;
+    auto recognize = state.textRecognition().recognize;
     const QList<ScanPage> pages = job.pages;
     const QPointer<AppState> self(&state);
     return background::runThenApply(
@@ -169,7 +169,7 @@ QFuture<QString> SaveCommand::suggestedName(const AppState& state, const QList<S
     const ScanPage& first = pages.first();
     if (first.hasCurrentOCR())
         return QtFuture::makeReadyFuture(name(*first.ocr));
-    auto recognize = state.outputServices().recognize;
+    auto recognize = state.textRecognition().recognize;
     return QtConcurrent::run(
                [first, recognize] { return OutputRendering::suggestionLines(first, recognize); })
         .then([name](const QList<OCRLine>& lines) { return name(lines); });

@@ -112,7 +112,7 @@ QFuture<std::optional<QString>> ShareCommand::temporaryPDF(AppState& state, bool
         return QtFuture::makeReadyFuture(std::optional<QString>());
     state.setBusy(texts::preparingPDF());
     const double quality = state.exportOptions().quality;
-    auto recognize = state.outputServices().recognize;
+    auto recognize = state.textRecognition().recognize;
     const QPointer<AppState> self(&state);
     return background::runThenApply(
                [pages, searchable, recognize] {

@@ -12,7 +12,9 @@
 // (missing language data) and may throw other std::exceptions for a failed page. An
 // empty `recognize` reads no text; an empty `warmUp` does nothing.
 //
-// Thread: both are called on background threads only, `recognize` for one page at a time.
+// Thread: both are called on background threads only. The recognition queue reads one page
+// at a time; saving and sharing read several pages at once, so `recognize` must be safe to
+// call from several threads.
 struct TextRecognition {
     std::function<QList<OCRLine>(const QImage& image)> recognize;
     std::function<void()> warmUp;

@@ -31,8 +31,10 @@ OutputWorkspace::OutputWorkspace(Options options) {
     if (!options.realDesktop)
         output.desktop = desktop;
     output.shareMenu = shareMenu;
+    TextRecognition recognition = TextRecognition::engine();
     if (!options.realRecognizer) {
-        output.recognize = [counter = recognizer](const QImage& image) {
+        recognition = quietRecognition();
+        recognition.recognize = [counter = recognizer](const QImage& image) {
             ++counter->calls;
             const qint64 pixels = qint64(image.width()) * image.height();
             qint64 seen = counter->largestPixels;
@@ -45,7 +47,7 @@ OutputWorkspace::OutputWorkspace(Options options) {
     dependencies.scanner = std::make_unique<FakeScannerController>();
     dependencies.scheduler = std::move(fakeScheduler);
     dependencies.imaging = {};
-    dependencies.recognition = quietRecognition();
+    dependencies.recognition = std::move(recognition);
     dependencies.sleeper = noSleep();
     dependencies.output = std::move(output);
     state = std::make_unique<AppState>(std::move(dependencies));
