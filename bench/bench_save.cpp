@@ -2,11 +2,11 @@
 // workspace's save (render, text layer, JPEG encoding, writing) and compares with img2pdf
 // wrapping the same rendered pages, given as JPEG files and as PNG files.
 //   bench_save [pages=20] [quality=0.8]
+#include "acquisition/NoScannerController.h"
 #include "engine/Exporter.h"
 #include "support/BenchSupport.h"
 #include "workspace/AppState.h"
 #include "workspace/ScanDocument.h"
-#include "workspace/ScannerController.h"
 #include "workspace/Scheduler.h"
 
 #include <QElapsedTimer>
@@ -22,13 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoScanner final : public ScannerController {
-public:
-    void start() override {}
-    void scan() override {}
-    ScannerPhase phase() const override { return {}; }
-};
 
 template <typename T> void wait(const QFuture<T>& future) {
     QEventLoop loop;
@@ -59,7 +52,9 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const double quality = argc > 2 ? std::atof(argv[2]) : 0.8;
 
-    AppState state(AppState::Dependencies{std::make_unique<NoScanner>(), {}, {}, {}});
+    AppState::Dependencies dependencies; // the real engine, recognizer and desktop
+    dependencies.scanner = std::make_unique<NoScannerController>();
+    AppState state(std::move(dependencies));
     QList<ScanPage> pages;
     for (int i = 0; i < n; ++i) {
         ScanPage page;
