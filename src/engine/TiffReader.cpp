@@ -2,7 +2,7 @@
 
 #include "engine/ImageMetadata.h"
 
-#include <tiffio.h>
+#include "engine/TiffHandles.h"
 
 #include <cstring>
 #include <memory>
@@ -10,6 +10,8 @@
 
 namespace TiffReader {
 namespace {
+
+using tiffhandles::TiffPtr;
 
 // libtiff reads the file from memory through these callbacks.
 struct MemoryFile {
@@ -49,35 +51,15 @@ toff_t sizeProc(thandle_t handle) {
     return toff_t(static_cast<MemoryFile*>(handle)->data->size());
 }
 
-int mapProc(thandle_t, void**, toff_t*) {
-    return 0;
-}
-
-void unmapProc(thandle_t, void*, toff_t) {}
-
 // Messages of a broken file are expected here; they are not shown.
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
-
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 TiffPtr open(MemoryFile& file, qint64 maxPixels) {
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    const tiffhandles::OptionsPtr options = tiffhandles::quietOptions();
     if (!options)
         return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quietHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quietHandler, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(maxPixels) * 4 + 65536);
     return TiffPtr(TIFFClientOpenExt("image", "rm", &file, readProc, writeProc, seekProc, closeProc,
-                                     sizeProc, mapProc, unmapProc, options.get()));
+                                     sizeProc, tiffhandles::noMap, tiffhandles::noUnmap,
+                                     options.get()));
 }
 
 // Camera RAW files are TIFF files too; they are not pages.

@@ -2,7 +2,7 @@
 
 #include "engine/AtomicFile.h"
 
-#include <tiffio.h>
+#include "engine/TiffHandles.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -13,6 +13,8 @@
 
 namespace TiffWriter {
 namespace {
+
+using TiffHandle = tiffhandles::TiffPtr;
 
 // libtiff's input/output over the AtomicFile's descriptor; a failure marks the file failed.
 AtomicFile& fileOf(thandle_t handle) {
@@ -48,31 +50,14 @@ toff_t sizeProc(thandle_t handle) {
     return ::fstat(fileOf(handle).descriptor(), &info) == 0 ? toff_t(info.st_size) : 0;
 }
 
-int mapProc(thandle_t, void**, toff_t*) {
-    return 0;
-}
-void unmapProc(thandle_t, void*, toff_t) {}
-
-// Keeps libtiff's messages off the terminal; the failure itself is reported by the caller.
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
+// The failure itself is reported by the caller.
 TiffHandle openTiff(AtomicFile& file) {
-    const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quietHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quietHandler, nullptr);
+    const tiffhandles::OptionsPtr options = tiffhandles::quietOptions();
+    if (!options)
+        return nullptr;
     return TiffHandle(TIFFClientOpenExt("page.tif", "w", &file, readProc, writeProc, seekProc,
-                                        closeProc, sizeProc, mapProc, unmapProc, options.get()));
+                                        closeProc, sizeProc, tiffhandles::noMap,
+                                        tiffhandles::noUnmap, options.get()));
 }
 
 // The page image in a layout TIFF stores: 8-bit gray, RGB or RGBA.
