@@ -19,8 +19,22 @@ namespace {
 constexpr double fontSizeOfHeight = 0.85;
 constexpr double baselineOfHeight = 0.18;
 
-// Dots per metre of 72 dpi, the resolution written into the JPEG data.
-constexpr int jpegDotsPerMeter = 2835;
+// The resolution written into the JPEG data.
+constexpr int jpegDotsPerInch = 72;
+
+// Sets the resolution, in dots per inch, of JPEG data that starts with a JFIF header.
+void setJfifDensity(QByteArray& jpeg, int dotsPerInch) {
+    // SOI, APP0 marker and length, "JFIF\0", version (2), unit (1), x density (2), y density (2)
+    if (jpeg.size() < 18 || !jpeg.startsWith("\xFF\xD8\xFF\xE0") ||
+        jpeg.mid(6, 5) != QByteArrayView("JFIF\0", 5)) {
+        return;
+    }
+    jpeg[13] = 1;
+    for (const qsizetype at : {14, 16}) {
+        jpeg[at] = char(dotsPerInch >> 8);
+        jpeg[at + 1] = char(dotsPerInch & 0xFF);
+    }
+}
 
 // The number of colour components of JPEG data (from its frame header); 0 if none is found.
 int jpegComponents(const QByteArray& jpeg) {
@@ -126,9 +140,12 @@ PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double 
     if (monochrome || image.isNull()) {
         return out;
     }
-    QImage source = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB888) : image;
-    source.setDotsPerMeterX(jpegDotsPerMeter);
-    source.setDotsPerMeterY(jpegDotsPerMeter);
+    // The JPEG writer reads RGBA8888 row by row, alpha left out, so the rendered page is
+    // encoded as it is: no whole converted copy, and no detached copy for the resolution,
+    // which goes into the JFIF header afterwards.
+    const QImage source = image.format() == QImage::Format_RGBA8888 || !image.hasAlphaChannel()
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGB888);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -137,6 +154,7 @@ PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double 
     if (!writer.write(source)) {
         return out;
     }
+    setJfifDensity(jpeg, jpegDotsPerInch);
     const int components = jpegComponents(jpeg);
     if (components == 1 || components == 3) {
         out.jpeg = jpeg;
