@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -56,32 +57,36 @@ int jpegComponents(const QByteArray& jpeg) {
     return 0;
 }
 
-// The pages' images in their stored form, encoded on several threads at once. A failure
-// (out of memory) on any thread becomes ExportError("PDF context") on the caller's.
-QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first, qsizetype count,
-                                double quality) {
+// The pages' images in their stored form, encoded on a few threads at once that each take
+// the next page not yet taken. A failure (out of memory) on any thread becomes
+// ExportError("PDF context") on the caller's.
+QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, double quality) {
+    const qsizetype count = pages.size();
     QList<EncodedImage> encoded(count);
     std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
-    const auto work = [&](qsizetype i) {
-        try {
-            const RenderedPage& page = pages[first + i];
-            encoded[i] = PdfDocumentWriter::encode(
-                Exporter::compressedImage(page.image, page.monochrome, quality));
-        } catch (...) {
-            failures[size_t(i)] = std::current_exception();
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            try {
+                const RenderedPage& page = pages[i];
+                encoded[i] = PdfDocumentWriter::encode(
+                    Exporter::compressedImage(page.image, page.monochrome, quality));
+            } catch (...) {
+                failures[size_t(i)] = std::current_exception();
+            }
         }
     };
+    const qsizetype threads =
+        std::min(count, qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
     std::vector<std::thread> helpers;
-    for (qsizetype i = 1; i < count; ++i) {
+    for (qsizetype t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(work, i);
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            work(i); // no thread to be had: do it here
+            break; // no more threads to be had: those running take the rest
         }
     }
-    if (count > 0) {
-        work(0);
-    }
+    work();
     for (auto& helper : helpers) {
         helper.join();
     }
@@ -121,16 +126,10 @@ void Exporter::writePDF(const QList<RenderedPage>& pages, const QString& path, d
 void Exporter::writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer, double quality,
                         const PDFMeta& meta) {
     PdfDocumentWriter document(meta);
-    // Pages are encoded a batch at a time so that only one batch of compressed data is
-    // held twice (here and in the document).
-    const qsizetype batch = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (qsizetype first = 0; first < pages.size(); first += batch) {
-        const qsizetype count = std::min(batch, pages.size() - first);
-        const QList<EncodedImage> encoded = encodePages(pages, first, count, quality);
-        for (qsizetype i = 0; i < count; ++i) {
-            const RenderedPage& page = pages[first + i];
-            document.addPage(encoded[i], pageSize(page), page.lines);
-        }
+    // The document shares the encoded bytes, so all pages are encoded at once.
+    const QList<EncodedImage> encoded = encodePages(pages, quality);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        document.addPage(encoded[i], pageSize(pages[i]), pages[i].lines);
     }
     document.write(consumer);
 }
