@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -19,8 +20,22 @@ namespace {
 constexpr double fontSizeOfHeight = 0.85;
 constexpr double baselineOfHeight = 0.18;
 
-// Dots per metre of 72 dpi, the resolution written into the JPEG data.
-constexpr int jpegDotsPerMeter = 2835;
+// The resolution written into the JPEG data.
+constexpr int jpegDotsPerInch = 72;
+
+// Sets the resolution, in dots per inch, of JPEG data that starts with a JFIF header.
+void setJfifDensity(QByteArray& jpeg, int dotsPerInch) {
+    // SOI, APP0 marker and length, "JFIF\0", version (2), unit (1), x density (2), y density (2)
+    if (jpeg.size() < 18 || !jpeg.startsWith("\xFF\xD8\xFF\xE0") ||
+        jpeg.mid(6, 5) != QByteArrayView("JFIF\0", 5)) {
+        return;
+    }
+    jpeg[13] = 1;
+    for (const qsizetype at : {14, 16}) {
+        jpeg[at] = char(dotsPerInch >> 8);
+        jpeg[at + 1] = char(dotsPerInch & 0xFF);
+    }
+}
 
 // The number of colour components of JPEG data (from its frame header); 0 if none is found.
 int jpegComponents(const QByteArray& jpeg) {
@@ -42,32 +57,36 @@ int jpegComponents(const QByteArray& jpeg) {
     return 0;
 }
 
-// The pages' images in their stored form, encoded on several threads at once. A failure
-// (out of memory) on any thread becomes ExportError("PDF context") on the caller's.
-QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, qsizetype first, qsizetype count,
-                                double quality) {
+// The pages' images in their stored form, encoded on a few threads at once that each take
+// the next page not yet taken. A failure (out of memory) on any thread becomes
+// ExportError("PDF context") on the caller's.
+QList<EncodedImage> encodePages(const QList<RenderedPage>& pages, double quality) {
+    const qsizetype count = pages.size();
     QList<EncodedImage> encoded(count);
     std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
-    const auto work = [&](qsizetype i) {
-        try {
-            const RenderedPage& page = pages[first + i];
-            encoded[i] = PdfDocumentWriter::encode(
-                Exporter::compressedImage(page.image, page.monochrome, quality));
-        } catch (...) {
-            failures[size_t(i)] = std::current_exception();
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            try {
+                const RenderedPage& page = pages[i];
+                encoded[i] = PdfDocumentWriter::encode(
+                    Exporter::compressedImage(page.image, page.monochrome, quality));
+            } catch (...) {
+                failures[size_t(i)] = std::current_exception();
+            }
         }
     };
+    const qsizetype threads =
+        std::min(count, qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
     std::vector<std::thread> helpers;
-    for (qsizetype i = 1; i < count; ++i) {
+    for (qsizetype t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(work, i);
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            work(i); // no thread to be had: do it here
+            break; // no more threads to be had: those running take the rest
         }
     }
-    if (count > 0) {
-        work(0);
-    }
+    work();
     for (auto& helper : helpers) {
         helper.join();
     }
@@ -107,16 +126,10 @@ void Exporter::writePDF(const QList<RenderedPage>& pages, const QString& path, d
 void Exporter::writePDF(const QList<RenderedPage>& pages, DataConsumer& consumer, double quality,
                         const PDFMeta& meta) {
     PdfDocumentWriter document(meta);
-    // Pages are encoded a batch at a time so that only one batch of compressed data is
-    // held twice (here and in the document).
-    const qsizetype batch = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (qsizetype first = 0; first < pages.size(); first += batch) {
-        const qsizetype count = std::min(batch, pages.size() - first);
-        const QList<EncodedImage> encoded = encodePages(pages, first, count, quality);
-        for (qsizetype i = 0; i < count; ++i) {
-            const RenderedPage& page = pages[first + i];
-            document.addPage(encoded[i], pageSize(page), page.lines);
-        }
+    // The document shares the encoded bytes, so all pages are encoded at once.
+    const QList<EncodedImage> encoded = encodePages(pages, quality);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        document.addPage(encoded[i], pageSize(pages[i]), pages[i].lines);
     }
     document.write(consumer);
 }
@@ -126,9 +139,12 @@ PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double 
     if (monochrome || image.isNull()) {
         return out;
     }
-    QImage source = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB888) : image;
-    source.setDotsPerMeterX(jpegDotsPerMeter);
-    source.setDotsPerMeterY(jpegDotsPerMeter);
+    // The JPEG writer reads RGBA8888 row by row, alpha left out, so the rendered page is
+    // encoded as it is: no whole converted copy, and no detached copy for the resolution,
+    // which goes into the JFIF header afterwards.
+    const QImage source = image.format() == QImage::Format_RGBA8888 || !image.hasAlphaChannel()
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGB888);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -137,6 +153,7 @@ PdfImage Exporter::compressedImage(const QImage& image, bool monochrome, double 
     if (!writer.write(source)) {
         return out;
     }
+    setJfifDensity(jpeg, jpegDotsPerInch);
     const int components = jpegComponents(jpeg);
     if (components == 1 || components == 3) {
         out.jpeg = jpeg;

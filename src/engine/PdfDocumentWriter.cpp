@@ -5,6 +5,7 @@
 #include "engine/PdfCanvas.h"
 #include "engine/PdfTextFont.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -39,6 +41,21 @@ private:
 
 std::string bytes(const QByteArray& data) {
     return data.toStdString();
+}
+
+// Bytes handed to qpdf without a copy: a buffer over a byte array that it keeps alive.
+// qpdf only reads a stream's buffer.
+struct SharedBytes {
+    explicit SharedBytes(const QByteArray& bytes)
+        : data(bytes), buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData())),
+                              size_t(data.size())) {}
+    QByteArray data;
+    Buffer buffer;
+};
+
+std::shared_ptr<Buffer> sharedBuffer(const QByteArray& data) {
+    const auto held = std::make_shared<SharedBytes>(data);
+    return {held, &held->buffer};
 }
 
 Object name(const char* text) {
@@ -135,8 +152,8 @@ Object PdfDocumentWriter::Impl::imageObject(const EncodedImage& image) {
         decodeParms.replaceKey("/Colors", Object::newInteger(image.components));
         decodeParms.replaceKey("/Columns", Object::newInteger(image.width));
     }
-    stream.replaceStreamData(bytes(image.data), name(image.dct ? "/DCTDecode" : "/FlateDecode"),
-                             decodeParms);
+    stream.replaceStreamData(sharedBuffer(image.data),
+                             name(image.dct ? "/DCTDecode" : "/FlateDecode"), decodeParms);
     Object dict = stream.getDict();
     dict.replaceKey("/Type", name("/XObject"));
     dict.replaceKey("/Subtype", name("/Image"));

@@ -317,6 +317,28 @@ private Q_SLOTS:
         QVERIFY(!ImageProcessor::context().createImage(QImage(), false).has_value());
     }
 
+    // Tagging the pipeline's untouched input leaves the page's own image as it was, also
+    // when the bitmap is drawn on afterwards.
+    void taggedBitmapLeavesSourceAlone() {
+        QImage source =
+            fixtures::filled(QSize(5, 3), Qt::red).convertToFormat(QImage::Format_RGBA8888);
+        source.setDotsPerMeterX(5906);
+        source.setText(QStringLiteral("Note"), QStringLiteral("kept"));
+        const QImage before = source.copy();
+        std::optional<QImage> bitmap = ImageProcessor::context().createImage(source, false);
+        QVERIFY(bitmap.has_value());
+        QCOMPARE(bitmap->colorSpace(), QColorSpace(QColorSpace::SRgb));
+        QVERIFY(!source.colorSpace().isValid());
+        QCOMPARE(bitmap->format(), QImage::Format_RGBA8888);
+        QCOMPARE(bitmap->dotsPerMeterX(), 5906);
+        QCOMPARE(bitmap->text(QStringLiteral("Note")), QStringLiteral("kept"));
+        QCOMPARE(bitmap->pixel(4, 2), source.pixel(4, 2));
+        bitmap->setPixel(4, 2, qRgb(0, 0, 255));
+        bitmap->fill(Qt::green);
+        QCOMPARE(source, before);
+        QCOMPARE(bitmap->pixel(4, 2), QColor(Qt::green).rgb());
+    }
+
     void nullSourceRendersNothing() {
         ScanPage page;
         QVERIFY(!ImageProcessor::render(page, 100.0, true).has_value());
