@@ -3,21 +3,13 @@
 #include "engine/ImageProcessor.h"
 #include "engine/OCRService.h"
 #include "engine/RenderContext.h"
+#include "workspace/ImageFileEncoder.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include <exception>
 
 namespace SelfTest {
-
-namespace {
-
-// 72 dots per inch in dots per metre, as PNG stores it.
-constexpr int kDotsPerMetreAt72 = 2835;
-
-} // namespace
 
 std::optional<QImage> fullRender(const QImage& image, const PageEdits& edits,
                                  std::optional<double> maxPixel) {
@@ -34,14 +26,8 @@ QList<OCRLine> recognizedLines(const QImage& image) {
 }
 
 bool writePng(const QImage& image, const QString& path) {
-    QImage marked = image;
-    marked.setDotsPerMeterX(kDotsPerMetreAt72);
-    marked.setDotsPerMeterY(kDotsPerMetreAt72);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(marked))
+    const QByteArray data = ImageFileEncoder::encode(image, ExportFormat::png, 72, 1.0);
+    if (data.isEmpty())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
