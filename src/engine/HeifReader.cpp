@@ -1,6 +1,6 @@
 #include "engine/HeifReader.h"
 
-#include <libheif/heif.h>
+#include "engine/HeifHandles.h"
 
 #include <cstring>
 #include <memory>
@@ -10,21 +10,11 @@
 namespace HeifReader {
 namespace {
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-
 std::optional<QImage> decode(heif_context* context, heif_item_id id, qint64 maxPixels) {
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_image_handle(context, id, &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    const heifhandles::HandlePtr handle(rawHandle);
     const int width = heif_image_handle_get_width(rawHandle);
     const int height = heif_image_handle_get_height(rawHandle);
     if (width <= 0 || height <= 0 || qint64(width) * height > maxPixels)
@@ -34,7 +24,7 @@ std::optional<QImage> decode(heif_context* context, heif_item_id id, qint64 maxP
                           nullptr)
             .code != heif_error_Ok)
         return std::nullopt;
-    const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+    const heifhandles::ImagePtr image(rawImage);
     int stride = 0;
     const uint8_t* pixels =
         heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
@@ -62,7 +52,7 @@ bool looksLikeHeif(const QByteArray& data) {
 
 QList<LoadedImage> read(const QByteArray& data, qint64 maxPixels) {
     QList<LoadedImage> images;
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const heifhandles::ContextPtr context(heif_context_alloc());
     if (!context || heif_context_read_from_memory_without_copy(context.get(), data.constData(),
                                                                size_t(data.size()), nullptr)
                             .code != heif_error_Ok)

@@ -1,10 +1,10 @@
 #include "workspace/ImageFileEncoder.h"
 
+#include "engine/HeifHandles.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,19 +73,6 @@ QByteArray exifResolution(double dpi) {
     return exif;
 }
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct EncoderRelease {
-    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-
 bool ok(heif_error error) {
     return error.code == heif_error_Ok;
 }
@@ -96,13 +83,13 @@ heif_error appendBytes(heif_context*, const void* data, size_t size, void* targe
 }
 
 // The image as an interleaved 8-bit RGB HEIF image; null on failure.
-std::unique_ptr<heif_image, ImageRelease> heifImage(const QImage& source) {
+heifhandles::ImagePtr heifImage(const QImage& source) {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
     heif_image* raw = nullptr;
     if (!ok(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
                               heif_chroma_interleaved_RGB, &raw)))
         return nullptr;
-    std::unique_ptr<heif_image, ImageRelease> image(raw);
+    heifhandles::ImagePtr image(raw);
     if (!ok(heif_image_add_plane(raw, heif_channel_interleaved, rgb.width(), rgb.height(), 8)))
         return nullptr;
     int stride = 0;
@@ -115,19 +102,19 @@ std::unique_ptr<heif_image, ImageRelease> heifImage(const QImage& source) {
 }
 
 QByteArray encodeHeic(const QImage& source, double dpi, int quality) {
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const heifhandles::ContextPtr context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     if (!context ||
         !ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
         return {};
-    const std::unique_ptr<heif_encoder, EncoderRelease> encoder(rawEncoder);
+    const heifhandles::EncoderPtr encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, quality);
     const auto image = heifImage(source);
     heif_image_handle* rawHandle = nullptr;
     if (!image ||
         !ok(heif_context_encode_image(context.get(), image.get(), rawEncoder, nullptr, &rawHandle)))
         return {};
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    const heifhandles::HandlePtr handle(rawHandle);
     const QByteArray exif = exifResolution(dpi);
     if (!ok(heif_context_add_exif_metadata(context.get(), rawHandle, exif.constData(),
                                            int(exif.size()))))

@@ -1,0 +1,30 @@
+#pragma once
+
+// Owners of libheif's handles, for the HEIC reader and writer. Included only from .cpp
+// files.
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+namespace heifhandles {
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct EncoderRelease {
+    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+};
+struct ImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+
+using ContextPtr = std::unique_ptr<heif_context, ContextFree>;
+using EncoderPtr = std::unique_ptr<heif_encoder, EncoderRelease>;
+using ImagePtr = std::unique_ptr<heif_image, ImageRelease>;
+using HandlePtr = std::unique_ptr<heif_image_handle, HandleRelease>;
+
+} // namespace heifhandles
