@@ -1,6 +1,7 @@
 #include "engine/text/OCRService.h"
 
 #include "engine/analysis/FastLineRecognizer.h"
+#include "engine/text/LineFilter.h"
 #include "engine/text/ReadablePage.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -52,6 +53,22 @@ QList<OCRLine> toOCRLines(const QList<TesseractEngine::Line>& lines, const QSize
     return result;
 }
 
+// The recognizer's lines as it found them, in the frame of the image it read, and the
+// transform from that frame to the page's.
+struct RawReading {
+    QList<TesseractEngine::Line> lines;
+    QTransform toPage;
+};
+
+RawReading recognizeRaw(const QImage& image) {
+    TesseractEngine& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
+                                                             TesseractEngine::PageMode::automatic);
+    const ReadablePage readable = readablePage(image);
+    const StraightenedImage upright = straightenText(readable.image);
+    return RawReading{engine.recognizeLines(upright.image, scaledResolution(image, readable.scale)),
+                      upright.toOriginal * readable.toOriginal};
+}
+
 QImage warmUpImage() {
     QImage image(640, 120, QImage::Format_Grayscale8);
     image.fill(255);
@@ -74,13 +91,8 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    TesseractEngine& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
-                                                             TesseractEngine::PageMode::automatic);
-    const ReadablePage readable = readablePage(image);
-    const StraightenedImage upright = straightenText(readable.image);
-    const QList<TesseractEngine::Line> lines =
-        engine.recognizeLines(upright.image, scaledResolution(image, readable.scale));
-    return toOCRLines(lines, image.size(), upright.toOriginal * readable.toOriginal);
+    const RawReading raw = recognizeRaw(image);
+    return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
 }
 
 void warmUp() noexcept {

@@ -12,13 +12,13 @@
 namespace OCRService {
 
 // The text lines of `image` in the recognizer's reading order, unsorted and unfiltered:
-// each with its text, its box in unit coordinates of `image` (origin bottom-left, y up)
-// and its confidence 0…1. Pages tilted by a few degrees are straightened for reading;
-// their boxes are still given in the frame of `image`. Pages are read from a copy with
-// the paper's shading divided out, faint ink darkened and the characters scaled to the
-// height the recognizer reads best. An image without text, and a null image, give no
-// lines. Throws TesseractError when the recognizer cannot start (missing language data
-// for PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
+// each with its text, the box of its letters and digits in unit coordinates of `image`
+// (origin bottom-left, y up; see LineFilter) and its confidence 0…1. Pages tilted by a few degrees
+// are straightened for reading; their boxes are still given in the frame of `image`. Pages are read
+// from a copy with the paper's shading divided out, faint ink darkened and the characters scaled to
+// the height the recognizer reads best. An image without text, and a null image, give no lines.
+// Throws TesseractError when the recognizer cannot start (missing language data for
+// PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

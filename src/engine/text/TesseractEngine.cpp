@@ -109,8 +109,12 @@ std::optional<TesseractEngine::Word> wordAt(const tesseract::ResultIterator& it)
     const QString text = textAt(it, tesseract::RIL_WORD);
     if (text.isEmpty())
         return std::nullopt;
-    return TesseractEngine::Word{text, boxAt(it, tesseract::RIL_WORD),
-                                 confidenceAt(it, tesseract::RIL_WORD)};
+    return TesseractEngine::Word{
+        text, boxAt(it, tesseract::RIL_WORD), confidenceAt(it, tesseract::RIL_WORD), {}};
+}
+
+bool isLetterOrDigit(const QString& symbol) {
+    return std::any_of(symbol.begin(), symbol.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 } // namespace
@@ -153,12 +157,19 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
     QList<Line> lines;
     std::unique_ptr<tesseract::ResultIterator> it(impl_->api.GetIterator());
     if (it) {
+        bool inWord = false;
         do {
             if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
                 lines.append(lineAt(*it));
-            if (std::optional<Word> word = wordAt(*it); word && !lines.isEmpty())
-                lines.last().words.append(*word);
-        } while (it->Next(tesseract::RIL_WORD));
+            if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+                const std::optional<Word> word = wordAt(*it);
+                inWord = word && !lines.isEmpty();
+                if (inWord)
+                    lines.last().words.append(*word);
+            }
+            if (inWord && isLetterOrDigit(textAt(*it, tesseract::RIL_SYMBOL)))
+                lines.last().words.last().letters.append(boxAt(*it, tesseract::RIL_SYMBOL));
+        } while (it->Next(tesseract::RIL_SYMBOL));
     }
     lines.removeIf([](const Line& line) { return line.text.isEmpty(); });
     impl_->api.Clear();

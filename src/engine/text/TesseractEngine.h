@@ -27,11 +27,13 @@ public:
         singleBlock = 6,  // one uniform block of horizontal text
     };
 
-    // A recognized word: pixel box in the recognized image (origin top-left), confidence 0…1.
+    // A recognized word: pixel box in the recognized image (origin top-left), confidence 0…1,
+    // and the boxes of its letters and digits (not of its punctuation), in reading order.
     struct Word {
         QString text;
         QRect box;
         float confidence = 0;
+        QList<QRect> letters;
     };
 
     // A recognized line like a word, with its words in reading order.
