@@ -36,39 +36,42 @@ double meanAlong(const cv::Mat& channel, cv::Point2f p, cv::Point2f direction, i
     return sum / 3.0;
 }
 
-// Calls `visit(side, t, point, inward)` for points spread along each side, away from the
-// corners; t (0 … 1) is where along the side, `inward` the unit normal into the quad.
-template <typename Visit> void forEachSample(const Corners& quad, Visit visit) {
+// Calls `visit(side, a, along, span, inward)` for each side of the quad that has a length:
+// it runs from `a` by `along` (`span` long); `inward` is the unit normal into the quad.
+template <typename Visit> void forEachSide(const Corners& quad, Visit visit) {
     for (size_t side = 0; side < 4; ++side) {
         const cv::Point2f a = quad[side], along = quad[(side + 1) % 4] - a;
         const float span = std::hypot(along.x, along.y);
-        if (!(span > 0))
-            continue;
-        const cv::Point2f inward = cv::Point2f(-along.y, along.x) / span;
-        const int samples = std::clamp(int(span / 3), 10, 80);
-        for (int k = 0; k < samples; ++k) {
-            const float t = 0.06f + 0.88f * (float(k) + 0.5f) / float(samples);
-            visit(side, t, a + along * t, inward);
-        }
+        if (span > 0)
+            visit(side, a, along, span, cv::Point2f(-along.y, along.x) / span);
     }
+}
+
+// Calls `visit(side, t, point, inward)` for points spread along each side, away from the
+// corners; t (0 … 1) is where along the side, `inward` the unit normal into the quad.
+template <typename Visit> void forEachSample(const Corners& quad, Visit visit) {
+    forEachSide(quad,
+                [&](size_t side, cv::Point2f a, cv::Point2f along, float span, cv::Point2f inward) {
+                    const int samples = std::clamp(int(span / 3), 10, 80);
+                    for (int k = 0; k < samples; ++k) {
+                        const float t = 0.06f + 0.88f * (float(k) + 0.5f) / float(samples);
+                        visit(side, t, a + along * t, inward);
+                    }
+                });
 }
 
 // Calls `visit(side, t, point, inward)` for points on each side's line just beyond its
 // corners (t below 0 or above 1), as far as cornerReach: where a sheet's edge ends.
 template <typename Visit> void forEachBeyond(const Corners& quad, Visit visit) {
-    for (size_t side = 0; side < 4; ++side) {
-        const cv::Point2f a = quad[side], along = quad[(side + 1) % 4] - a;
-        const float span = std::hypot(along.x, along.y);
-        if (!(span > 0))
-            continue;
-        const cv::Point2f inward = cv::Point2f(-along.y, along.x) / span;
-        const int samples = std::clamp(int(span * cornerReach / 3), 3, 12);
-        for (int k = 0; k < samples; ++k) {
-            const float t = 0.03f + (cornerReach - 0.03f) * (float(k) + 0.5f) / float(samples);
-            visit(side, -t, a - along * t, inward);
-            visit(side, 1 + t, a + along * (1 + t), inward);
-        }
-    }
+    forEachSide(
+        quad, [&](size_t side, cv::Point2f a, cv::Point2f along, float span, cv::Point2f inward) {
+            const int samples = std::clamp(int(span * cornerReach / 3), 3, 12);
+            for (int k = 0; k < samples; ++k) {
+                const float t = 0.03f + (cornerReach - 0.03f) * (float(k) + 0.5f) / float(samples);
+                visit(side, -t, a - along * t, inward);
+                visit(side, 1 + t, a + along * (1 + t), inward);
+            }
+        });
 }
 
 double median(std::vector<double> values) {
