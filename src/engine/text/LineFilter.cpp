@@ -1,6 +1,7 @@
 #include "engine/text/LineFilter.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace LineFilter {
@@ -11,11 +12,41 @@ namespace {
 // taller than the line's tall characters took in a speck, a rule or a stain.
 constexpr double tallestCharacter = 1.25;
 
+// A line read with this mean word confidence, with a few letters at least, is text.
+constexpr double reliableConfidence = 0.6;
+// Logos, stamps and scribbles: read with little confidence and far taller than the text.
+constexpr double doubtfulConfidence = 0.5;
+constexpr double tallerThanText = 1.6;
+// Handwriting and torn edges above the text: runs of short fragments read with hardly any
+// confidence.
+constexpr double scribbleConfidence = 0.4;
+constexpr qsizetype scribbleWords = 3;
+
 // The height of the line's tall characters: three quarters of its letters are no taller.
 double tallHeight(std::vector<int> heights) {
     const auto at = heights.begin() + (heights.size() - 1) * 3 / 4;
     std::nth_element(heights.begin(), at, heights.end());
     return *at;
+}
+
+double meanWordConfidence(const TesseractEngine::Line& line) {
+    if (line.words.isEmpty())
+        return 0;
+    double sum = 0;
+    for (const TesseractEngine::Word& word : line.words)
+        sum += word.confidence;
+    return sum / line.words.size();
+}
+
+qsizetype letterCount(const TesseractEngine::Line& line) {
+    qsizetype count = 0;
+    for (const TesseractEngine::Word& word : line.words)
+        count += word.letters.size();
+    return count;
+}
+
+bool isReliable(const TesseractEngine::Line& line) {
+    return meanWordConfidence(line) >= reliableConfidence && letterCount(line) >= 3;
 }
 
 } // namespace
@@ -36,9 +67,34 @@ QRect letterBox(const TesseractEngine::Line& line) {
     return box.isValid() ? box : line.box;
 }
 
+bool isNoise(const TesseractEngine::Line& line, const Page& page) {
+    const double confidence = meanWordConfidence(line);
+    if (confidence < doubtfulConfidence && line.box.height() > tallerThanText * page.textHeight)
+        return true;
+    return confidence < scribbleConfidence && line.words.size() >= scribbleWords &&
+           line.box.bottom() < page.textStart;
+}
+
+std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines) {
+    std::vector<int> heights;
+    int start = std::numeric_limits<int>::max();
+    for (const TesseractEngine::Line& line : lines) {
+        if (isReliable(line)) {
+            heights.push_back(line.box.height());
+            start = std::min(start, line.box.center().y());
+        }
+    }
+    if (heights.empty())
+        return std::nullopt;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return Page{double(heights[heights.size() / 2]), start};
+}
+
 QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> lines) {
     for (TesseractEngine::Line& line : lines)
         line.box = letterBox(line);
+    if (const std::optional<Page> page = pageOf(lines))
+        lines.removeIf([&](const TesseractEngine::Line& line) { return isNoise(line, *page); });
     return lines;
 }
 

@@ -5,16 +5,35 @@
 #include <QList>
 #include <QRect>
 
+#include <optional>
+
 // What the recognizer's raw lines need before the rest of the program sees them: boxes
 // that hold the line's letters and digits alone, not the specks, rules and edges of
-// paper that Tesseract's line finder took in with them. Pure functions, any thread.
+// paper that Tesseract's line finder took in with them; and no lines that it read from
+// logos, stamps or handwriting. Pure functions, any thread.
 namespace LineFilter {
 
 // The box around the line's letters and digits, leaving out stray characters far taller
 // than the line's own; the line's box when it holds none.
 QRect letterBox(const TesseractEngine::Line& line);
 
-// The lines in their order, each with its box tightened to its letters.
+// What a page's reliably read lines (mean word confidence 0.6 or more, three letters or
+// more) say about its text: the median height of their boxes, and the middle of the
+// topmost. None when no line was read reliably.
+struct Page {
+    double textHeight = 0;
+    int textStart = 0;
+};
+std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines);
+
+// Whether a line is no text of the page but what the recognizer made of a mark on it:
+// read with a mean word confidence under 0.5 and more than 1.6 times as tall as the
+// text (a logo, a stamp), or under 0.4 in three or more fragments wholly above the text
+// (handwriting, a torn edge).
+bool isNoise(const TesseractEngine::Line& line, const Page& page);
+
+// The lines in their order, each with its box tightened to its letters, without the
+// noise lines; all of them when the page holds no reliably read line.
 QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> lines);
 
 } // namespace LineFilter

@@ -41,15 +41,25 @@ QRectF unitBox(const QRectF& pixels, const QSize& page) {
                   clipped.height() / h);
 }
 
+// A line's box in the page's frame: its middle mapped, its sides scaled but not turned.
+// A line read from a straightened copy keeps the height of its letters, not the taller
+// height that its slant covers on the page, which would grow with the line's length.
+QRectF pageBox(const QRect& box, const QTransform& toPage) {
+    // Tesseract's boxes cover whole pixels: the right and bottom edges are exclusive.
+    const QRectF pixels(box.x(), box.y(), box.width(), box.height());
+    const QSizeF size(pixels.width() * std::hypot(toPage.m11(), toPage.m12()),
+                      pixels.height() * std::hypot(toPage.m21(), toPage.m22()));
+    const QPointF middle = toPage.map(pixels.center());
+    return QRectF(middle - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 QList<OCRLine> toOCRLines(const QList<TesseractEngine::Line>& lines, const QSize& page,
                           const QTransform& toPage) {
     QList<OCRLine> result;
     result.reserve(lines.size());
-    for (const TesseractEngine::Line& line : lines) {
-        // Tesseract's boxes cover whole pixels: the right and bottom edges are exclusive.
-        const QRectF pixels(line.box.x(), line.box.y(), line.box.width(), line.box.height());
-        result.append(OCRLine{line.text, unitBox(toPage.mapRect(pixels), page), line.confidence});
-    }
+    for (const TesseractEngine::Line& line : lines)
+        result.append(
+            OCRLine{line.text, unitBox(pageBox(line.box, toPage), page), line.confidence});
     return result;
 }
 

@@ -11,14 +11,16 @@
 // thread for as long as recognition takes: never call them on the GUI thread.
 namespace OCRService {
 
-// The text lines of `image` in the recognizer's reading order, unsorted and unfiltered:
-// each with its text, the box of its letters and digits in unit coordinates of `image`
-// (origin bottom-left, y up; see LineFilter) and its confidence 0…1. Pages tilted by a few degrees
-// are straightened for reading; their boxes are still given in the frame of `image`. Pages are read
-// from a copy with the paper's shading divided out, faint ink darkened and the characters scaled to
-// the height the recognizer reads best. An image without text, and a null image, give no lines.
-// Throws TesseractError when the recognizer cannot start (missing language data for
-// PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
+// The text lines of `image` in the recognizer's reading order, unsorted: each with its
+// text, the box of its letters and digits in unit coordinates of `image` (origin
+// bottom-left, y up) and its confidence 0…1. Lines read from logos, stamps and
+// handwriting are left out (see LineFilter). Pages tilted by a few degrees are
+// straightened for reading; their boxes are still given in the frame of `image`, as tall
+// as the lines' letters. Pages are read from a copy with the paper's shading divided out,
+// faint ink darkened and the characters scaled to the height the recognizer reads best.
+// An image without text, and a null image, give no lines. Throws TesseractError when the
+// recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails
+// on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

@@ -13,7 +13,40 @@ QList<QRect> letterRow(int count, int top, int height) {
     return letters;
 }
 
+// A line of `words` words of five 24-pixel letters, read with `confidence`, its letters
+// `height` pixels tall with their tops at `top`.
+TesseractEngine::Line line(const QString& text, int top, int height, float confidence,
+                           int words = 3) {
+    TesseractEngine::Line result{text, QRect(), confidence, {}};
+    for (int w = 0; w < words; ++w) {
+        QList<QRect> letters;
+        for (int i = 0; i < 5; ++i)
+            letters.append(QRect(100 + 140 * w + 24 * i, top, 20, height));
+        const QRect box(letters.first().topLeft(), letters.last().bottomRight());
+        result.words.append({text.section(QLatin1Char(' '), w, w), box, confidence, letters});
+        result.box = result.box.united(box);
+    }
+    return result;
+}
+
+// The body of a receipt below `top`: eight lines of 24-pixel print read with confidence.
+QList<TesseractEngine::Line> receiptBody(int top) {
+    QList<TesseractEngine::Line> lines;
+    for (int i = 0; i < 8; ++i)
+        lines.append(line(QStringLiteral("SHOP LINE %1").arg(i), top + 40 * i, 24, 0.9f));
+    return lines;
+}
+
+QStringList texts(const QList<TesseractEngine::Line>& lines) {
+    QStringList result;
+    for (const TesseractEngine::Line& l : lines)
+        result.append(l.text);
+    return result;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TesseractEngine::Line)
 
 class TestLineFilter : public QObject {
     Q_OBJECT
@@ -52,6 +85,38 @@ private Q_SLOTS:
         line.words.append({QStringLiteral("word"), lineBox, 0.9f, letters});
         QCOMPARE(LineFilter::letterBox(line), expected);
         QCOMPARE(LineFilter::cleaned({line}).value(0).box, expected);
+    }
+
+    // Lines read from a logo, a stamp or handwriting are left out; text read with little
+    // confidence that may be the page's own stays, and so does everything on a page
+    // without any reliably read line.
+    void dropsNoiseLines_data() {
+        QTest::addColumn<TesseractEngine::Line>("extra");
+        QTest::addColumn<bool>("onlyLine");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("logo above the company")
+            << line(QStringLiteral("Aosos"), 100, 76, 0.4f, 1) << false << true;
+        QTest::newRow("large print read well")
+            << line(QStringLiteral("NORTHWIND"), 100, 76, 0.95f, 1) << false << false;
+        QTest::newRow("handwriting above the text")
+            << line(QStringLiteral("Yay 7 os, A He"), 200, 22, 0.3f, 4) << false << true;
+        QTest::newRow("one doubtful word above the text")
+            << line(QStringLiteral("datecline"), 200, 24, 0.37f, 1) << false << false;
+        QTest::newRow("doubtful line among the text")
+            << line(QStringLiteral("ITE QTY U/P AMOUNT"), 400, 24, 0.3f, 4) << false << false;
+        QTest::newRow("logo on a page read without confidence")
+            << line(QStringLiteral("Aosos"), 100, 76, 0.4f, 1) << true << false;
+    }
+    void dropsNoiseLines() {
+        QFETCH(TesseractEngine::Line, extra);
+        QFETCH(bool, onlyLine);
+        QFETCH(bool, dropped);
+        QList<TesseractEngine::Line> lines =
+            onlyLine ? QList<TesseractEngine::Line>() : receiptBody(300);
+        lines.insert(onlyLine ? 0 : 4, extra);
+        const QStringList kept = texts(LineFilter::cleaned(lines));
+        QCOMPARE(kept.contains(extra.text), !dropped);
+        QCOMPARE(kept.size(), lines.size() - (dropped ? 1 : 0));
     }
 };
 

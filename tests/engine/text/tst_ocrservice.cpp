@@ -76,12 +76,14 @@ class TestOCRService : public QObject {
     Q_OBJECT
 
     double uprightErrorRate_ = 0;
+    QList<OCRLine> upright_;
 
 private Q_SLOTS:
     void initTestCase() {
         const testing::TextPage page = testing::invoicePage();
-        uprightErrorRate_ = testing::characterErrorRate(joined(OCRService::recognize(page.image)),
-                                                        page.lines.join(QLatin1Char('\n')));
+        upright_ = OCRService::recognize(page.image);
+        uprightErrorRate_ =
+            testing::characterErrorRate(joined(upright_), page.lines.join(QLatin1Char('\n')));
         QVERIFY2(uprightErrorRate_ < 0.02, qPrintable(QString::number(uprightErrorRate_)));
     }
 
@@ -193,6 +195,27 @@ private Q_SLOTS:
             QVERIFY2(line, qPrintable(firstWord));
             QVERIFY2(line->box.contains(page.centres[i]), qPrintable(page.lines[i]));
             QVERIFY(line->box.height() < 0.15);
+        }
+    }
+
+    // A page tilted by a couple of degrees is read from a straightened copy; its lines' boxes
+    // are as tall as their letters on the upright page, not as tall as the slant covers,
+    // which would make long lines look like large print.
+    void straightenedLinesKeepTheirHeight_data() {
+        QTest::addColumn<double>("tilt");
+        QTest::newRow("clockwise") << 2.0;
+        QTest::newRow("anticlockwise") << -2.0;
+    }
+    void straightenedLinesKeepTheirHeight() {
+        QFETCH(double, tilt);
+        const QList<OCRLine> lines = OCRService::recognize(testing::invoicePage(tilt).image);
+        for (const OCRLine& straight : upright_) {
+            const QString firstWords = straight.text.section(QLatin1Char(' '), 0, 1);
+            const OCRLine* line = lineContaining(lines, firstWords);
+            QVERIFY2(line, qPrintable(firstWords));
+            QVERIFY2(std::abs(line->box.height() - straight.box.height()) <
+                         0.25 * straight.box.height(),
+                     qPrintable(straight.text));
         }
     }
 
