@@ -1,5 +1,7 @@
 #include "engine/text/LineFilter.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -49,7 +51,41 @@ bool isReliable(const TesseractEngine::Line& line) {
     return meanWordConfidence(line) >= reliableConfidence && letterCount(line) >= 3;
 }
 
+// Words further apart than this many times the height of their line's letters are no
+// words of one line: a price across a receipt, a column beside the text, the next sheet.
+constexpr double wideGap = 3.0;
+
 } // namespace
+
+QList<TesseractEngine::Line> pieces(const TesseractEngine::Line& line) {
+    if (line.words.size() < 2)
+        return {line};
+    const int height = letterBox(line).height();
+    QList<QList<TesseractEngine::Word>> groups{{line.words.first()}};
+    for (qsizetype i = 1; i < line.words.size(); ++i) {
+        const int gap = line.words[i].box.left() - line.words[i - 1].box.right();
+        if (gap > wideGap * height)
+            groups.append(QList<TesseractEngine::Word>());
+        groups.last().append(line.words[i]);
+    }
+    if (groups.size() == 1)
+        return {line};
+    QList<TesseractEngine::Line> result;
+    for (const QList<TesseractEngine::Word>& words : groups) {
+        TesseractEngine::Line piece{{}, {}, 0, words};
+        QStringList texts;
+        double confidence = 0;
+        for (const TesseractEngine::Word& word : words) {
+            texts.append(word.text);
+            piece.box = piece.box.united(word.box);
+            confidence += word.confidence;
+        }
+        piece.text = texts.join(QLatin1Char(' '));
+        piece.confidence = float(confidence / words.size());
+        result.append(piece);
+    }
+    return result;
+}
 
 QRect letterBox(const TesseractEngine::Line& line) {
     std::vector<int> heights;
@@ -90,11 +126,17 @@ std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines) {
     return Page{double(heights[heights.size() / 2]), start};
 }
 
-QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> lines) {
-    for (TesseractEngine::Line& line : lines)
+QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> found) {
+    for (TesseractEngine::Line& line : found)
         line.box = letterBox(line);
-    if (const std::optional<Page> page = pageOf(lines))
-        lines.removeIf([&](const TesseractEngine::Line& line) { return isNoise(line, *page); });
+    if (const std::optional<Page> page = pageOf(found))
+        found.removeIf([&](const TesseractEngine::Line& line) { return isNoise(line, *page); });
+    QList<TesseractEngine::Line> lines;
+    for (const TesseractEngine::Line& line : found)
+        for (TesseractEngine::Line& piece : pieces(line)) {
+            piece.box = letterBox(piece);
+            lines.append(piece);
+        }
     return lines;
 }
 

@@ -32,8 +32,15 @@ std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines);
 // (handwriting, a torn edge).
 bool isNoise(const TesseractEngine::Line& line, const Page& page);
 
-// The lines in their order, each with its box tightened to its letters, without the
-// noise lines; all of them when the page holds no reliably read line.
+// The line cut where its words lie further apart than three times the height of its
+// letters (a price across a receipt, a column beside the text, the edge of the next
+// sheet): each piece with its words, their box and their mean confidence. The line
+// itself when it has no such gap.
+QList<TesseractEngine::Line> pieces(const TesseractEngine::Line& line);
+
+// The lines in their order without the noise lines (none are left out when the page
+// holds no reliably read line), cut into their pieces, each with its box tightened to its
+// letters.
 QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> lines);
 
 } // namespace LineFilter

@@ -87,6 +87,47 @@ private Q_SLOTS:
         QCOMPARE(LineFilter::cleaned({line}).value(0).box, expected);
     }
 
+    // A line whose words lie far apart is cut there, so that a shop's name is not read
+    // together with a column of the next sheet or a price across the receipt.
+    void cutsAtWideGaps_data() {
+        QTest::addColumn<QList<int>>("lefts");
+        QTest::addColumn<QStringList>("expected");
+        // Words of 100 × 28 pixels starting at these x positions.
+        QTest::newRow("ordinary spacing")
+            << QList<int>{60, 172, 284} << QStringList{QStringLiteral("w0 w1 w2")};
+        QTest::newRow("column of the next sheet")
+            << QList<int>{60, 172, 284, 500}
+            << QStringList{QStringLiteral("w0 w1 w2"), QStringLiteral("w3")};
+        QTest::newRow("price across the receipt")
+            << QList<int>{60, 400} << QStringList{QStringLiteral("w0"), QStringLiteral("w1")};
+        QTest::newRow("single word") << QList<int>{60} << QStringList{QStringLiteral("w0")};
+    }
+    void cutsAtWideGaps() {
+        QFETCH(QList<int>, lefts);
+        QFETCH(QStringList, expected);
+        TesseractEngine::Line line{{}, {}, 0.8f, {}};
+        QStringList words;
+        for (qsizetype i = 0; i < lefts.size(); ++i) {
+            const QRect box(lefts[i], 200, 100, 28);
+            words.append(QStringLiteral("w%1").arg(i));
+            line.words.append({words.last(), box, 0.5f + 0.1f * float(i), {box}});
+            line.box = line.box.united(box);
+        }
+        line.text = words.join(QLatin1Char(' '));
+        const QList<TesseractEngine::Line> pieces = LineFilter::pieces(line);
+        QCOMPARE(texts(pieces), expected);
+        if (pieces.size() == 1) {
+            QCOMPARE(pieces.first().confidence, line.confidence);
+            return;
+        }
+        for (const TesseractEngine::Line& piece : pieces) {
+            QCOMPARE(piece.box.left(), piece.words.first().box.left());
+            QCOMPARE(piece.box.right(), piece.words.last().box.right());
+            QVERIFY(piece.confidence >= piece.words.first().confidence &&
+                    piece.confidence <= piece.words.last().confidence);
+        }
+    }
+
     // Lines read from a logo, a stamp or handwriting are left out; text read with little
     // confidence that may be the page's own stays, and so does everything on a page
     // without any reliably read line.
