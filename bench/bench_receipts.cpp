@@ -7,6 +7,8 @@
 //                   check that the orientation turns it back
 //     --verbose     one row per receipt
 //     --as-is       read the receipts as they stand: no outline, no orientation
+//     --text DIR    write what we read of each receipt to DIR/NAME.txt, one line a line
+//                   (to compare two versions receipt by receipt)
 //
 // Defaults: /work/shared/data/receipts and /work/shared/data. "ours" reads a receipt as
 // the name check does (outline, orientation, full rendering, recognition); its time is
@@ -50,13 +52,18 @@ struct Options {
     bool turns = false;
     bool verbose = false;
     bool analyse = true;
+    QString textFolder;
 };
 
 Options parsed(const QStringList& arguments) {
     Options options;
     QStringList folders;
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument == QLatin1String("--no-command"))
+    const QStringList rest = arguments.mid(1);
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
+        const QString& argument = *it;
+        if (argument == QLatin1String("--text") && it + 1 != rest.end())
+            options.textFolder = *++it;
+        else if (argument == QLatin1String("--no-command"))
             options.command = false;
         else if (argument == QLatin1String("--turns"))
             options.turns = true;
@@ -135,6 +142,13 @@ OurReading readAsNameCheck(const QImage& page, bool analyse) {
     return reading;
 }
 
+void writeText(const QString& folder, const QString& name, const QString& text) {
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+}
+
 QString marks(const Judgement& j) {
     return QString::asprintf("%c%c %c%c %.3f %.3f", j.dateInText ? 'd' : '-',
                              j.companyInText ? 'c' : '-', j.nameDate ? 'D' : '-',
@@ -154,6 +168,8 @@ void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
         }
         const OurReading reading = readAsNameCheck(*page, options.analyse);
         const Judgement j = bench::judge(receipt, reading.lines);
+        if (!options.textFolder.isEmpty())
+            writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));
         ours.add(j, reading.seconds, reading.allSeconds);
         const Judgement perfect = bench::judge(receipt, receipt.lines);
         truth.add(perfect, 0, 0);
