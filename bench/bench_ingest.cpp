@@ -9,6 +9,7 @@
 // hidden behind recognition), and peak memory below 1.3 × the bytes of the page bitmaps
 // the document holds plus 300 MB.
 
+#include "engine/storage/PageStore.h"
 #include "support/BenchSupport.h"
 #include "workspace/ingest/PdfFile.h"
 #include "workspace/services/Scheduler.h"
@@ -170,7 +171,9 @@ int main(int argc, char** argv) {
     std::printf("tesseract, in turn:    %7.2f s (%.2f s per page)\n", commandSeconds,
                 commandSeconds / pageCount);
     std::printf("ratio:                 %7.2f (goal <= 1.10)\n", ingestSeconds / commandSeconds);
-    std::printf("page bitmaps held:     %7.0f MiB\n", bitmapMiB);
+    // The pages' decoded size, whether their pixels are in memory or moved to the page cache.
+    std::printf("page bitmaps:          %7.0f MiB decoded, %lld MiB of them in memory\n", bitmapMiB,
+                qlonglong(PageStore::shared()->residentBytes() >> 20));
     std::printf("peak memory:           %7ld MiB (before the ingest %ld MiB; goal < %.0f MiB)\n",
                 ingestPeak, inputPeak, memoryGoal);
     std::printf("largest child process: %7ld MiB (a tesseract run or the preparation)\n",
