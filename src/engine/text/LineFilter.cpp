@@ -74,14 +74,12 @@ QList<TesseractEngine::Line> pieces(const TesseractEngine::Line& line) {
     for (const QList<TesseractEngine::Word>& words : groups) {
         TesseractEngine::Line piece{{}, {}, 0, words};
         QStringList texts;
-        double confidence = 0;
         for (const TesseractEngine::Word& word : words) {
             texts.append(word.text);
             piece.box = piece.box.united(word.box);
-            confidence += word.confidence;
         }
         piece.text = texts.join(QLatin1Char(' '));
-        piece.confidence = float(confidence / words.size());
+        piece.confidence = float(meanWordConfidence(piece));
         result.append(piece);
     }
     return result;
