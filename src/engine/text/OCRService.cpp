@@ -3,6 +3,7 @@
 #include "engine/analysis/FastLineRecognizer.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/ReadablePage.h"
+#include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
 
@@ -71,8 +72,8 @@ struct RawReading {
 };
 
 RawReading recognizeRaw(const QImage& image) {
-    TesseractEngine& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
-                                                             TesseractEngine::PageMode::automatic);
+    TesseractEngine& engine = SecondModel::engineForThisThread(
+        TesseractEngine::configuredLanguages(), TesseractEngine::PageMode::automatic);
     const ReadablePage readable = readablePage(image);
     const StraightenedImage upright = straightenText(readable.image);
     return RawReading{engine.recognizeLines(upright.image, scaledResolution(image, readable.scale)),

@@ -17,15 +17,16 @@ namespace OCRService {
 // handwriting are left out (see LineFilter). Pages tilted by a few degrees are
 // straightened for reading; their boxes are still given in the frame of `image`, as tall
 // as the lines' letters. Pages are read from a copy with the paper's shading divided out,
-// faint ink darkened and the characters scaled to the height the recognizer reads best.
+// faint ink darkened and the characters scaled to the height the recognizer reads best,
+// with a second model for Latin-script languages where it is installed (see SecondModel).
 // An image without text, and a null image, give no lines. Throws TesseractError when the
 // recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails
 // on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real
-// page does not pay for loading them: this thread's and the four of the orientation
-// check. Never throws; the outcome is not reported.
+// page does not pay for loading them: this thread's, with its second model, and the four
+// of the orientation check. Never throws; the outcome is not reported.
 void warmUp() noexcept;
 
 } // namespace OCRService
