@@ -9,6 +9,8 @@
 //     --as-is       read the receipts as they stand: no outline, no orientation
 //     --text DIR    write what we read of each receipt to DIR/NAME.txt, one line a line
 //                   (to compare two versions receipt by receipt)
+//     --tilt DEG    turn every receipt clockwise by DEG degrees on white paper before
+//                   reading it (how well tilted pages are straightened)
 //
 // Defaults: /work/shared/data/receipts and /work/shared/data. "ours" reads a receipt as
 // the name check does (outline, orientation, full rendering, recognition); its time is
@@ -36,6 +38,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
 
 #include <cstdio>
 #include <functional>
@@ -53,6 +56,7 @@ struct Options {
     bool verbose = false;
     bool analyse = true;
     QString textFolder;
+    double tilt = 0;
 };
 
 Options parsed(const QStringList& arguments) {
@@ -63,6 +67,8 @@ Options parsed(const QStringList& arguments) {
         const QString& argument = *it;
         if (argument == QLatin1String("--text") && it + 1 != rest.end())
             options.textFolder = *++it;
+        else if (argument == QLatin1String("--tilt") && it + 1 != rest.end())
+            options.tilt = (++it)->toDouble();
         else if (argument == QLatin1String("--no-command"))
             options.command = false;
         else if (argument == QLatin1String("--turns"))
@@ -121,6 +127,24 @@ struct OurReading {
     double seconds = 0, allSeconds = 0;
 };
 
+// The page turned clockwise by `degrees` about its centre on a white canvas that holds
+// all of it.
+QImage tilted(const QImage& page, double degrees) {
+    if (degrees == 0)
+        return page;
+    QTransform turn;
+    turn.rotate(degrees);
+    const QRect bounds = turn.mapRect(QRectF(page.rect())).toAlignedRect();
+    QImage canvas(bounds.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(turn * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+    painter.drawImage(0, 0, page);
+    painter.end();
+    return canvas;
+}
+
 // The receipt as the name check reads it.
 OurReading readAsNameCheck(const QImage& page, bool analyse) {
     OurReading reading;
@@ -166,7 +190,7 @@ void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
             std::printf("%s cannot be read\n", qPrintable(receipt.name));
             continue;
         }
-        const OurReading reading = readAsNameCheck(*page, options.analyse);
+        const OurReading reading = readAsNameCheck(tilted(*page, options.tilt), options.analyse);
         const Judgement j = bench::judge(receipt, reading.lines);
         if (!options.textFolder.isEmpty())
             writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));

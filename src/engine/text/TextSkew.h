@@ -12,9 +12,10 @@ struct StraightenedImage {
     double degrees = 0;    // clockwise turn that was applied to the input
 };
 
-// The clockwise turn in degrees, within ±7°, that levels the text lines of a page in
-// 8-bit gray or bilevel (pix::isBilevel); none when the page holds too little text to
-// tell or has another format. Pure function, any thread.
+// The clockwise turn in degrees, within ±10°, that levels the text lines of a page,
+// judged by its character-sized blobs of ink alone (pictures, rules, paper edges and a
+// dark backing need not follow the lines); none when it holds too little text, or too
+// short lines, to tell. Pure function, any thread.
 std::optional<double> textSkew(const QImage& page);
 
 // A gray copy of such a page turned by textSkew on a canvas large enough to hold all
