@@ -9,6 +9,7 @@
 #include <omp.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,11 +32,31 @@ QStringList requestedLanguages(const QString& languages) {
     return languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
 }
 
+// Tesseract's script models and the four-letter script codes that Debian names their
+// packages by (tesseract-ocr-script-<code>).
+const QHash<QString, QString>& scriptCodes() {
+    static const QHash<QString, QString> codes = [] {
+        QHash<QString, QString> table;
+        for (const QString& entry :
+             QStringLiteral(
+                 "Arabic=arab Armenian=armn Bengali=beng Canadian_Aboriginal=cans Cherokee=cher "
+                 "Cyrillic=cyrl Devanagari=deva Ethiopic=ethi Fraktur=frak Georgian=geor "
+                 "Greek=grek Gujarati=gujr Gurmukhi=guru Hangul=hang Hangul_vert=hang-vert "
+                 "HanS=hans HanS_vert=hans-vert HanT=hant HanT_vert=hant-vert Hebrew=hebr "
+                 "Japanese=jpan Japanese_vert=jpan-vert Kannada=knda Khmer=khmr Lao=laoo "
+                 "Latin=latn Malayalam=mlym Myanmar=mymr Oriya=orya Sinhala=sinh Syriac=syrc "
+                 "Tamil=taml Telugu=telu Thaana=thaa Thai=thai Tibetan=tibt Vietnamese=viet")
+                 .split(QLatin1Char(' ')))
+            table.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        return table;
+    }();
+    return codes;
+}
+
 QString missingPackMessage(const QStringList& missing) {
     QStringList packages;
     for (const QString& language : missing)
-        packages.append(QStringLiteral("tesseract-ocr-") +
-                        language.toLower().replace(QLatin1Char('_'), QLatin1Char('-')));
+        packages.append(TesseractEngine::packageOf(language));
     return QStringLiteral("Text recognition could not start: the language data for \"") +
            missing.join(QLatin1Char('+')) + QStringLiteral("\" is missing. Install the package ") +
            packages.join(QStringLiteral(", ")) + QStringLiteral(".");
@@ -178,6 +199,15 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
 
 bool TesseractEngine::setVariable(const char* name, const char* value) {
     return impl_->api.SetVariable(name, value);
+}
+
+QString TesseractEngine::packageOf(const QString& language) {
+    const QString prefix = QStringLiteral("script/");
+    const QString model = language.startsWith(prefix) ? language.mid(prefix.size()) : language;
+    if (const auto script = scriptCodes().constFind(model); script != scriptCodes().cend())
+        return QStringLiteral("tesseract-ocr-script-") + *script;
+    return QStringLiteral("tesseract-ocr-") +
+           language.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
 }
 
 QString TesseractEngine::configuredLanguages() {

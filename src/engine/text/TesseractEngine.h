@@ -61,6 +61,11 @@ public:
     const QString& languages() const { return languages_; }
     PageMode pageMode() const { return mode_; }
 
+    // The Debian package that installs a language's model: "tesseract-ocr-deu" for "deu",
+    // "tesseract-ocr-chi-sim" for "chi_sim", "tesseract-ocr-script-latn" for the script
+    // model "Latin" (also written "script/Latin").
+    static QString packageOf(const QString& language);
+
     // PAPERLOOM_OCR_LANGUAGES in Tesseract's "deu+eng" form; "eng" when unset.
     static QString configuredLanguages();
 

@@ -219,6 +219,31 @@ private Q_SLOTS:
         }
     }
 
+    // Debian packages a language's model as tesseract-ocr-<language>, a script's model
+    // as tesseract-ocr-script-<four-letter script code>.
+    void packageOfModel_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("package");
+        QTest::newRow("language") << QStringLiteral("deu") << QStringLiteral("tesseract-ocr-deu");
+        QTest::newRow("language and variant")
+            << QStringLiteral("chi_sim_vert") << QStringLiteral("tesseract-ocr-chi-sim-vert");
+        QTest::newRow("script") << QStringLiteral("Latin")
+                                << QStringLiteral("tesseract-ocr-script-latn");
+        QTest::newRow("script in its folder")
+            << QStringLiteral("script/Cyrillic") << QStringLiteral("tesseract-ocr-script-cyrl");
+        QTest::newRow("script of two words")
+            << QStringLiteral("Canadian_Aboriginal") << QStringLiteral("tesseract-ocr-script-cans");
+        QTest::newRow("vertical script")
+            << QStringLiteral("HanT_vert") << QStringLiteral("tesseract-ocr-script-hant-vert");
+        QTest::newRow("script named by its language")
+            << QStringLiteral("Vietnamese") << QStringLiteral("tesseract-ocr-script-viet");
+    }
+    void packageOfModel() {
+        QFETCH(QString, language);
+        QFETCH(QString, package);
+        QCOMPARE(TesseractEngine::packageOf(language), package);
+    }
+
     void missingLanguageNamesThePack_data() {
         QTest::addColumn<QByteArray>("languages");
         QTest::addColumn<QString>("pack");
