@@ -47,8 +47,25 @@ qsizetype letterCount(const TesseractEngine::Line& line) {
     return count;
 }
 
+// Words of this many letters and digits or more are words; shorter ones may as well be
+// what the recognizer made of a stroke.
+constexpr qsizetype wordLetters = 3;
+
+// A line of two words or more, fewer than half of them words: what the recognizer makes of
+// handwriting, a torn edge or the print of a neighbouring sheet, however sure it is of
+// the fragments.
+bool isFragmentary(const TesseractEngine::Line& line) {
+    qsizetype read = 0, words = 0;
+    for (const TesseractEngine::Word& word : line.words) {
+        read += !word.letters.isEmpty();
+        words += word.letters.size() >= wordLetters;
+    }
+    return read >= 2 && 2 * words < read;
+}
+
 bool isReliable(const TesseractEngine::Line& line) {
-    return meanWordConfidence(line) >= reliableConfidence && letterCount(line) >= 3;
+    return meanWordConfidence(line) >= reliableConfidence && letterCount(line) >= wordLetters &&
+           !isFragmentary(line);
 }
 
 // Words further apart than this many times the height of their line's letters are no
@@ -105,8 +122,10 @@ bool isNoise(const TesseractEngine::Line& line, const Page& page) {
     const double confidence = meanWordConfidence(line);
     if (confidence < doubtfulConfidence && line.box.height() > tallerThanText * page.textHeight)
         return true;
-    return confidence < scribbleConfidence && line.words.size() >= scribbleWords &&
-           line.box.bottom() < page.textStart;
+    if (line.box.bottom() >= page.textStart)
+        return false;
+    return isFragmentary(line) ||
+           (confidence < scribbleConfidence && line.words.size() >= scribbleWords);
 }
 
 std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines) {

@@ -29,6 +29,27 @@ TesseractEngine::Line line(const QString& text, int top, int height, float confi
     return result;
 }
 
+// A line read as `text` with `confidence`, each word boxed around its letters and digits
+// of 20 × `height` pixels, their tops at `top`.
+TesseractEngine::Line spelled(const QString& text, int top, int height, float confidence) {
+    TesseractEngine::Line result{text, QRect(), confidence, {}};
+    int x = 100;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        TesseractEngine::Word read{word, QRect(), confidence, {}};
+        for (const QChar c : word) {
+            const QRect box(x, top, 20, height);
+            if (c.isLetterOrNumber())
+                read.letters.append(box);
+            read.box = read.box.united(box);
+            x += 24;
+        }
+        x += 24;
+        result.words.append(read);
+        result.box = result.box.united(read.box);
+    }
+    return result;
+}
+
 // The body of a receipt below `top`: eight lines of 24-pixel print read with confidence.
 QList<TesseractEngine::Line> receiptBody(int top) {
     QList<TesseractEngine::Line> lines;
@@ -130,7 +151,8 @@ private Q_SLOTS:
 
     // Lines read from a logo, a stamp or handwriting are left out; text read with little
     // confidence that may be the page's own stays, and so does everything on a page
-    // without any reliably read line.
+    // without any reliably read line. Handwriting, torn edges and a neighbouring sheet's
+    // print above the text are read as fragments of words.
     void dropsNoiseLines_data() {
         QTest::addColumn<TesseractEngine::Line>("extra");
         QTest::addColumn<bool>("onlyLine");
@@ -141,6 +163,13 @@ private Q_SLOTS:
             << line(QStringLiteral("NORTHWIND"), 100, 76, 0.95f, 1) << false << false;
         QTest::newRow("handwriting above the text")
             << line(QStringLiteral("Yay 7 os, A He"), 200, 22, 0.3f, 4) << false << true;
+        // Fragments, however sure the recognizer is of them, do not start the page's text.
+        QTest::newRow("fragments read with confidence above the text")
+            << spelled(QStringLiteral("-L U; Ly, S op"), 200, 24, 0.9f) << false << true;
+        QTest::newRow("short words of a name above the text")
+            << spelled(QStringLiteral("MR. D.I.Y. (M) SDN BHD"), 200, 24, 0.55f) << false << false;
+        QTest::newRow("fragments among the text")
+            << spelled(QStringLiteral("SR @6 . 00% 2"), 400, 24, 0.9f) << false << false;
         QTest::newRow("one doubtful word above the text")
             << line(QStringLiteral("datecline"), 200, 24, 0.37f, 1) << false << false;
         QTest::newRow("doubtful line among the text")
