@@ -50,22 +50,37 @@ qsizetype letterCount(const TesseractEngine::Line& line) {
 // Words of this many letters and digits or more are words; shorter ones may as well be
 // what the recognizer made of a stroke.
 constexpr qsizetype wordLetters = 3;
+// A line of this many words reads as text wherever it stands.
+constexpr qsizetype runOfWords = 3;
 
-// A line of two words or more, fewer than half of them words: what the recognizer makes of
+// How many of a line's words are words, and how many fragments of one or two letters.
+struct Shape {
+    qsizetype words = 0;
+    qsizetype fragments = 0;
+};
+
+Shape shapeOf(const TesseractEngine::Line& line) {
+    Shape shape;
+    for (const TesseractEngine::Word& word : line.words) {
+        if (word.letters.size() >= wordLetters)
+            ++shape.words;
+        else if (!word.letters.isEmpty())
+            ++shape.fragments;
+    }
+    return shape;
+}
+
+// Two or more, more of them fragments than words: what the recognizer makes of
 // handwriting, a torn edge or the print of a neighbouring sheet, however sure it is of
 // the fragments.
-bool isFragmentary(const TesseractEngine::Line& line) {
-    qsizetype read = 0, words = 0;
-    for (const TesseractEngine::Word& word : line.words) {
-        read += !word.letters.isEmpty();
-        words += word.letters.size() >= wordLetters;
-    }
-    return read >= 2 && 2 * words < read;
+bool isFragmentary(const Shape& shape) {
+    return shape.words + shape.fragments >= 2 && shape.fragments > shape.words;
 }
 
 bool isReliable(const TesseractEngine::Line& line) {
+    const Shape shape = shapeOf(line);
     return meanWordConfidence(line) >= reliableConfidence && letterCount(line) >= wordLetters &&
-           !isFragmentary(line);
+           shape.words > shape.fragments;
 }
 
 // Words further apart than this many times the height of their line's letters are no
@@ -124,8 +139,12 @@ bool isNoise(const TesseractEngine::Line& line, const Page& page) {
         return true;
     if (line.box.bottom() >= page.textStart)
         return false;
-    return isFragmentary(line) ||
-           (confidence < scribbleConfidence && line.words.size() >= scribbleWords);
+    const Shape shape = shapeOf(line);
+    if (isFragmentary(shape))
+        return true;
+    if (page.scribbledAbove && shape.words <= shape.fragments && shape.words < runOfWords)
+        return true;
+    return confidence < scribbleConfidence && line.words.size() >= scribbleWords;
 }
 
 std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines) {
@@ -140,7 +159,15 @@ std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines) {
     if (heights.empty())
         return std::nullopt;
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return Page{double(heights[heights.size() / 2]), start};
+    Shape above;
+    for (const TesseractEngine::Line& line : lines) {
+        if (line.box.bottom() < start) {
+            const Shape shape = shapeOf(line);
+            above.words += shape.words;
+            above.fragments += shape.fragments;
+        }
+    }
+    return Page{double(heights[heights.size() / 2]), start, isFragmentary(above)};
 }
 
 QList<TesseractEngine::Line> cleaned(QList<TesseractEngine::Line> found) {

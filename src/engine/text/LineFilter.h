@@ -17,21 +17,25 @@ namespace LineFilter {
 // than the line's own; the line's box when it holds none.
 QRect letterBox(const TesseractEngine::Line& line);
 
+// Words of one or two letters and digits are fragments; longer ones are words.
 // What a page's reliably read lines (mean word confidence 0.6 or more, three letters or
-// more, not fragments as below) say about its text: the median height of their boxes, and the
-// middle of the topmost. None when no line was read reliably.
+// more, more words than fragments) say about its text: the median height of their
+// boxes, the middle of the topmost, and whether the lines wholly above that hold two
+// words or more, more of them fragments than words (handwriting, a torn edge, a neighbouring
+// sheet's print). None when no line was read reliably.
 struct Page {
     double textHeight = 0;
     int textStart = 0;
+    bool scribbledAbove = false;
 };
 std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines);
 
 // Whether a line is no text of the page but what the recognizer made of a mark on it:
 // read with a mean word confidence under 0.5 and more than 1.6 times as tall as the
-// text (a logo, a stamp), or wholly above the text and either read under 0.4 in three
-// or more words or made of fragments: two words or more, fewer than half of them three
-// letters and digits long (handwriting, a torn edge, a neighbouring sheet's print;
-// a second recognition model may be fairly sure of such fragments).
+// text (a logo, a stamp); or wholly above the text and either read under 0.4 in three
+// or more words, or of two words or more, more of them fragments than words, or, among
+// scribbles, holding no more words than fragments and fewer than three words. A second recognition
+// model may be fairly sure of what it made of a scribble: fragments are told by their shape.
 bool isNoise(const TesseractEngine::Line& line, const Page& page);
 
 // The line cut where its words lie further apart than three times the height of its

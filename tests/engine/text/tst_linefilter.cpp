@@ -188,6 +188,35 @@ private Q_SLOTS:
         QCOMPARE(kept.contains(extra.text), !dropped);
         QCOMPARE(kept.size(), lines.size() - (dropped ? 1 : 0));
     }
+
+    // Above the text, where handwriting or a neighbouring sheet left more fragments than
+    // words, a line of a word or two that is no less a fragment goes with them; a run of
+    // words stays, and so does a short line above a clean top of the page.
+    void dropsShortLinesAmidScribbles_data() {
+        QTest::addColumn<TesseractEngine::Line>("extra");
+        QTest::addColumn<bool>("scribbled");
+        QTest::addColumn<bool>("dropped");
+        const TesseractEngine::Line mark = spelled(QStringLiteral("C ETIR"), 150, 60, 0.64f);
+        QTest::newRow("mark amid scribbles") << mark << true << true;
+        QTest::newRow("mark above a clean top") << mark << false << false;
+        QTest::newRow("run of words amid scribbles")
+            << spelled(QStringLiteral("AEON CO. (M) BHD (126926-4)"), 240, 24, 0.57f) << true
+            << false;
+    }
+    void dropsShortLinesAmidScribbles() {
+        QFETCH(TesseractEngine::Line, extra);
+        QFETCH(bool, scribbled);
+        QFETCH(bool, dropped);
+        QList<TesseractEngine::Line> lines = receiptBody(300);
+        lines.prepend(extra);
+        if (scribbled) {
+            lines.prepend(spelled(QStringLiteral("a AS u, Un"), 70, 24, 0.6f));
+            lines.prepend(spelled(QStringLiteral("-L U; Ly, S op"), 40, 24, 0.5f));
+        }
+        const QStringList kept = texts(LineFilter::cleaned(lines));
+        QCOMPARE(kept.contains(extra.text), !dropped);
+        QCOMPARE(kept.size(), 9 - (dropped ? 1 : 0));
+    }
 };
 
 PAPERLOOM_TEST(TestLineFilter)
