@@ -135,9 +135,13 @@ QRect letterBox(const TesseractEngine::Line& line) {
 
 bool isNoise(const TesseractEngine::Line& line, const Page& page) {
     const double confidence = meanWordConfidence(line);
-    if (confidence < doubtfulConfidence && line.box.height() > tallerThanText * page.textHeight)
+    const bool aboveText = line.box.bottom() < page.textStart;
+    // Above the text, what is far taller than it must be read reliably: a number written
+    // by hand over the shop's name is read with some confidence by a second model.
+    if (confidence < (aboveText ? reliableConfidence : doubtfulConfidence) &&
+        line.box.height() > tallerThanText * page.textHeight)
         return true;
-    if (line.box.bottom() >= page.textStart)
+    if (!aboveText)
         return false;
     const Shape shape = shapeOf(line);
     if (isFragmentary(shape))

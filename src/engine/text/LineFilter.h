@@ -21,8 +21,8 @@ QRect letterBox(const TesseractEngine::Line& line);
 // What a page's reliably read lines (mean word confidence 0.6 or more, three letters or
 // more, more words than fragments) say about its text: the median height of their
 // boxes, the middle of the topmost, and whether the lines wholly above that hold two
-// words or more, more of them fragments than words (handwriting, a torn edge, a neighbouring
-// sheet's print). None when no line was read reliably.
+// words or more, more of them fragments than words (handwriting, a torn edge, a
+// neighbouring sheet's print). None when no line was read reliably.
 struct Page {
     double textHeight = 0;
     int textStart = 0;
@@ -31,11 +31,13 @@ struct Page {
 std::optional<Page> pageOf(const QList<TesseractEngine::Line>& lines);
 
 // Whether a line is no text of the page but what the recognizer made of a mark on it:
-// read with a mean word confidence under 0.5 and more than 1.6 times as tall as the
-// text (a logo, a stamp); or wholly above the text and either read under 0.4 in three
-// or more words, or of two words or more, more of them fragments than words, or, among
-// scribbles, holding no more words than fragments and fewer than three words. A second recognition
-// model may be fairly sure of what it made of a scribble: fragments are told by their shape.
+// more than 1.6 times as tall as the text and read with a mean word confidence under
+// 0.5, or under 0.6 wholly above the text (a logo, a stamp, a number written over the
+// shop's name); or wholly above the text and either read under 0.4 in three or more
+// words, or of two words or more, more of them fragments than words, or, among
+// scribbles, holding no more words than fragments and fewer than three words. A second
+// recognition model may be fairly sure of what it made of a scribble: fragments are
+// told by their shape.
 bool isNoise(const TesseractEngine::Line& line, const Page& page);
 
 // The line cut where its words lie further apart than three times the height of its

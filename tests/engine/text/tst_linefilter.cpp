@@ -159,6 +159,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dropped");
         QTest::newRow("logo above the company")
             << line(QStringLiteral("Aosos"), 100, 76, 0.4f, 1) << false << true;
+        QTest::newRow("number written over the name")
+            << spelled(QStringLiteral("AOS Be"), 200, 60, 0.55f) << false << true;
+        QTest::newRow("large print among the text read with some doubt")
+            << line(QStringLiteral("TOTAL"), 420, 60, 0.55f, 1) << false << false;
         QTest::newRow("large print read well")
             << line(QStringLiteral("NORTHWIND"), 100, 76, 0.95f, 1) << false << false;
         QTest::newRow("handwriting above the text")
