@@ -12,10 +12,13 @@
 
 namespace {
 
-// Characters of about this height in pixels read best (measured on receipts and pages).
+// Characters of about this height in pixels read best (measured on receipts and pages,
+// also with the second model: 20, 22, 28 and 32 lost companies or dates).
 constexpr double readableCharacterHeight = 25;
-// Scaling by less than this either way costs more in resampling than it gains.
-constexpr double smallestScaleStep = 1.25;
+// Scaling by less than this either way costs more in resampling than it gains. Receipts'
+// characters measure anywhere from 17 to 33 pixels, so a wider dead band leaves many of
+// them unscaled on a measurement's whim (1.25 and 1.5 read fewer dates than 1.1).
+constexpr double smallestScaleStep = 1.1;
 // Character heights are measured on a copy no longer than this.
 constexpr int measuringSide = 1600;
 // After flattening, pixels darker than this are ink; the typical ink pixel is made this dark.
