@@ -47,7 +47,8 @@ TesseractEngine& engineForThisThread(const QString& configured, TesseractEngine:
         // Throws when the configured languages are the ones missing.
         TesseractEngine& alone = TesseractEngine::forThisThread(configured, mode);
         if (!missing.exchange(true))
-            scanLog("ocr: reading without the second model; it comes with the package", package);
+            scanLog("ocr: reading without the second model; it comes with the package",
+                    TesseractEngine::packageOf(QLatin1String(name)));
         return alone;
     }
 }

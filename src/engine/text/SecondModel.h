@@ -13,9 +13,8 @@
 // model's.
 namespace SecondModel {
 
-// Tesseract's name for the model, and the package that installs it.
+// Tesseract's name for the model (TesseractEngine::packageOf names its package).
 inline constexpr char name[] = "Latin";
-inline constexpr char package[] = "tesseract-ocr-script-latn";
 
 // The languages to read with, in Tesseract's "a+b" form: `configured` with the second
 // model after them when all of them are written in the Latin script (and it is not among
