@@ -1,5 +1,6 @@
 #include "engine/analysis/FastLineRecognizer.h"
 
+#include "engine/imaging/GrayView.h"
 #include "engine/imaging/ImageFilters.h"
 #include "engine/text/ReadablePage.h"
 #include "engine/text/TesseractEngine.h"
@@ -23,11 +24,6 @@ QThreadPool& turnPool() {
         return p;
     }();
     return *pool;
-}
-
-cv::Mat grayView(const QImage& gray) {
-    return cv::Mat(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
-                   size_t(gray.bytesPerLine()));
 }
 
 // A map with a 1 at the centre of every blob of ink that is sized like a character

@@ -1,6 +1,7 @@
 #include "engine/imaging/PageCleanup.h"
 
 #include "engine/imaging/DarkPrint.h"
+#include "engine/imaging/GrayView.h"
 #include "engine/imaging/ImageFilters.h"
 
 #include <QRect>
@@ -173,8 +174,7 @@ std::optional<QRect> backingRect(const DarkMap& map) {
 // True when the dark around the page rectangle (two pixels away from it) carries light
 // print: then it is a page printed dark, not backing, and the light rectangle a panel on it.
 bool printedAround(const QImage& gray, const QRect& page) {
-    const cv::Mat view(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
-                       size_t(gray.bytesPerLine()));
+    const cv::Mat view = grayView(gray);
     const QRectF edges(page);
     const std::vector<cv::Point2f> corners{{float(edges.left()), float(edges.top())},
                                            {float(edges.right()), float(edges.top())},

@@ -1,17 +1,13 @@
 #include "engine/text/PixImage.h"
 
+#include "engine/imaging/GrayView.h"
+
 #include <leptonica/allheaders.h>
 #include <opencv2/imgproc.hpp>
 
 namespace pix {
 
 namespace {
-
-// Read-only view of an 8-bit gray image (OpenCV has no const Mat of foreign data).
-cv::Mat viewOf(const QImage& gray) {
-    return cv::Mat(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
-                   size_t(gray.bytesPerLine()));
-}
 
 Ptr inkOfBilevel(const QImage& image) {
     const QImage mono = image.convertToFormat(QImage::Format_Mono);
@@ -38,7 +34,7 @@ Ptr inkOfBilevel(const QImage& image) {
 
 Ptr inkOfGray(const QImage& gray) {
     cv::Mat ink;
-    cv::threshold(viewOf(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::threshold(grayView(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     Ptr result(pixCreate(ink.cols, ink.rows, 1));
     if (!result)
         return nullptr;

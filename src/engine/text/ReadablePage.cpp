@@ -1,5 +1,6 @@
 #include "engine/text/ReadablePage.h"
 
+#include "engine/imaging/GrayView.h"
 #include "engine/text/PixImage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -24,11 +25,6 @@ constexpr int measuringSide = 1600;
 // After flattening, pixels darker than this are ink; the typical ink pixel is made this dark.
 constexpr int paperLevel = 220;
 constexpr int inkLevel = 60;
-
-cv::Mat viewOf(const QImage& gray) {
-    return cv::Mat(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
-                   size_t(gray.bytesPerLine()));
-}
 
 QImage grayImage(const cv::Mat& mat) {
     QImage image(mat.cols, mat.rows, QImage::Format_Grayscale8);
@@ -111,7 +107,7 @@ std::optional<double> characterHeight(const QImage& gray) {
         return std::nullopt;
     const double shrink =
         std::min(1.0, double(measuringSide) / std::max(gray.width(), gray.height()));
-    const cv::Mat small = shrink < 1 ? resizedBy(viewOf(gray), shrink) : viewOf(gray);
+    const cv::Mat small = shrink < 1 ? resizedBy(grayView(gray), shrink) : grayView(gray);
     // Ink is what is clearly darker than its surroundings, so that shading, a dark
     // backing and faded print do not move it as they move one threshold for the page.
     // Closing joins the dots and breaks of thermal and dot-matrix print.
@@ -144,7 +140,7 @@ ReadablePage readablePage(const QImage& image) {
     const std::optional<double> height = characterHeight(gray);
     if (!height)
         return {gray, QTransform(), 1};
-    const cv::Mat pixels = flattened(viewOf(gray), *height);
+    const cv::Mat pixels = flattened(grayView(gray), *height);
     const double scale = std::clamp(readableCharacterHeight / *height, 0.25, 4.0);
     if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
         return {grayImage(pixels), QTransform(), 1};

@@ -1,5 +1,7 @@
 #include "engine/text/TextSkew.h"
 
+#include "engine/imaging/GrayView.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -30,22 +32,13 @@ struct InkCell {
     double ink;
 };
 
-cv::Mat viewOf(const QImage& gray) {
-    return cv::Mat(gray.height(), gray.width(), CV_8UC1, const_cast<uchar*>(gray.constBits()),
-                   size_t(gray.bytesPerLine()));
-}
-
-cv::Mat writableViewOf(QImage& gray) {
-    return cv::Mat(gray.height(), gray.width(), CV_8UC1, gray.bits(), size_t(gray.bytesPerLine()));
-}
-
 // The ink pixels of the page's characters, in a copy shrunk until characters are about
 // measuringHeight high: blobs far taller than the typical character (paper edges, logos,
 // pictures, dark backing) are left out, as they need not follow the text lines.
 std::vector<InkCell> characterInk(const QImage& page) {
     const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     cv::Mat ink, labels, stats, centroids;
-    cv::threshold(viewOf(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::threshold(grayView(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     std::vector<int> heights;
     for (int i = 1; i < count; ++i) {
@@ -154,8 +147,8 @@ StraightenedImage straightenText(const QImage& page) {
     forward.at<double>(1, 2) += (height - gray.height()) / 2.0;
 
     QImage turned(width, height, QImage::Format_Grayscale8);
-    cv::Mat target = writableViewOf(turned);
-    cv::warpAffine(viewOf(gray), target, forward, target.size(), cv::INTER_LINEAR,
+    cv::Mat target = writableGrayView(turned);
+    cv::warpAffine(grayView(gray), target, forward, target.size(), cv::INTER_LINEAR,
                    cv::BORDER_CONSTANT, cv::Scalar(255));
     cv::Mat back;
     cv::invertAffineTransform(forward, back);
