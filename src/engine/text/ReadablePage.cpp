@@ -1,6 +1,7 @@
 #include "engine/text/ReadablePage.h"
 
 #include "engine/imaging/GrayView.h"
+#include "engine/text/InkStrokes.h"
 #include "engine/text/PixImage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -143,8 +144,9 @@ ReadablePage readablePage(const QImage& image) {
     const cv::Mat pixels = flattened(grayView(gray), *height);
     const double scale = std::clamp(readableCharacterHeight / *height, 0.25, 4.0);
     if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
-        return {grayImage(pixels), QTransform(), 1};
+        return {withThinStrokesStrengthened(grayImage(pixels), *height), QTransform(), 1};
     const cv::Mat scaled = resizedBy(pixels, scale);
     const double sx = double(pixels.cols) / scaled.cols, sy = double(pixels.rows) / scaled.rows;
-    return {grayImage(scaled), QTransform::fromScale(sx, sy), 1 / sx};
+    return {withThinStrokesStrengthened(grayImage(scaled), *height / sx),
+            QTransform::fromScale(sx, sy), 1 / sx};
 }

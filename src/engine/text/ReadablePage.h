@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// A page image prepared for the recognizer: gray, paper shading divided out and scaled
-// so that its characters have the height the recognizer reads best.
+// A page image prepared for the recognizer: gray, paper shading divided out, scaled so
+// that its characters have the height the recognizer reads best, and thin strokes
+// strengthened (see withThinStrokesStrengthened).
 struct ReadablePage {
     QImage image;          // 8-bit gray, or the bilevel input as it is
     QTransform toOriginal; // maps pixel positions of `image` into the input image
