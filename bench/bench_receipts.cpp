@@ -11,6 +11,10 @@
 //                   (to compare two versions receipt by receipt)
 //     --tilt DEG    turn every receipt clockwise by DEG degrees on white paper before
 //                   reading it (how well tilted pages are straightened)
+//     --sizes F,..  read every receipt once at each of these sizes (1 = as it stands,
+//                   0.99 = a hundredth smaller) and total the readings of all sizes too:
+//                   a change that only wins at one exact size is luck, not method
+//                   (--text writes the reading at the first size)
 //
 // Defaults: /work/shared/data/receipts and /work/shared/data. "ours" reads a receipt as
 // the name check does (outline, orientation, full rendering, recognition); its time is
@@ -57,7 +61,16 @@ struct Options {
     bool analyse = true;
     QString textFolder;
     double tilt = 0;
+    QList<double> sizes{1.0};
 };
+
+QList<double> parsedSizes(const QString& list) {
+    QList<double> sizes;
+    for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const double size = item.toDouble(); size > 0)
+            sizes.append(size);
+    return sizes.isEmpty() ? QList<double>{1.0} : sizes;
+}
 
 Options parsed(const QStringList& arguments) {
     Options options;
@@ -69,6 +82,8 @@ Options parsed(const QStringList& arguments) {
             options.textFolder = *++it;
         else if (argument == QLatin1String("--tilt") && it + 1 != rest.end())
             options.tilt = (++it)->toDouble();
+        else if (argument == QLatin1String("--sizes") && it + 1 != rest.end())
+            options.sizes = parsedSizes(*++it);
         else if (argument == QLatin1String("--no-command"))
             options.command = false;
         else if (argument == QLatin1String("--turns"))
@@ -105,6 +120,23 @@ struct Tally {
         allSeconds += all;
     }
 };
+
+// The readings of several tallies counted together.
+Tally summed(const QList<Tally>& tallies, const QString& name) {
+    Tally total{name};
+    for (const Tally& t : tallies) {
+        total.receipts += t.receipts;
+        total.dates += t.dates;
+        total.companies += t.companies;
+        total.nameDates += t.nameDates;
+        total.nameCompanies += t.nameCompanies;
+        total.errorRate += t.errorRate;
+        total.wordRecall += t.wordRecall;
+        total.seconds += t.seconds;
+        total.allSeconds += t.allSeconds;
+    }
+    return total;
+}
 
 QString share(int count, int of) {
     return QString::asprintf("%2d/%d %3.0f%%", count, of, of ? 100.0 * count / of : 0.0);
@@ -145,6 +177,15 @@ QImage tilted(const QImage& page, double degrees) {
     return canvas;
 }
 
+// The page scaled by `factor`, as a scanner at a slightly different resolution would give it.
+QImage resized(const QImage& page, double factor) {
+    if (factor == 1)
+        return page;
+    return page.scaled(std::max(1, int(std::lround(page.width() * factor))),
+                       std::max(1, int(std::lround(page.height() * factor))), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+}
+
 // The receipt as the name check reads it.
 OurReading readAsNameCheck(const QImage& page, bool analyse) {
     OurReading reading;
@@ -180,27 +221,44 @@ QString marks(const Judgement& j) {
 }
 
 void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
-    Tally ours{QStringLiteral("ours")}, psm3{QStringLiteral("tesseract --psm 3")},
-        psm6{QStringLiteral("tesseract --psm 6")}, truth{QStringLiteral("true lines")};
-    if (options.verbose)
-        std::printf("receipt  rot true ours (dc DC CER, title) | psm 3 | psm 6\n");
+    QList<Tally> ours;
+    for (const double size : options.sizes)
+        ours.append(Tally{options.sizes.size() == 1 ? QStringLiteral("ours")
+                                                    : QString::asprintf("ours at %.3f", size)});
+    Tally psm3{QStringLiteral("tesseract --psm 3")}, psm6{QStringLiteral("tesseract --psm 6")},
+        truth{QStringLiteral("true lines")};
+    if (options.verbose) {
+        QString header = QStringLiteral("receipt  rot true ours (dc DC CER, title)");
+        for (qsizetype i = 1; i < options.sizes.size(); ++i)
+            header += QString::asprintf(" | ours at %.3f", options.sizes[i]);
+        if (options.command)
+            header += QStringLiteral(" | psm 3 | psm 6");
+        std::printf("%s\n", qPrintable(header));
+    }
     for (const Receipt& receipt : receipts) {
         const std::optional<QImage> page = SelfTest::firstPage(receipt.image);
         if (!page) {
             std::printf("%s cannot be read\n", qPrintable(receipt.name));
             continue;
         }
-        const OurReading reading = readAsNameCheck(tilted(*page, options.tilt), options.analyse);
-        const Judgement j = bench::judge(receipt, reading.lines);
-        if (!options.textFolder.isEmpty())
-            writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));
-        ours.add(j, reading.seconds, reading.allSeconds);
         const Judgement perfect = bench::judge(receipt, receipt.lines);
         truth.add(perfect, 0, 0);
-        QString line = QString::asprintf("%-8s %3d %c%c %s %-28s", qPrintable(receipt.name),
+        QString line;
+        for (qsizetype i = 0; i < options.sizes.size(); ++i) {
+            const OurReading reading = readAsNameCheck(
+                tilted(resized(*page, options.sizes[i]), options.tilt), options.analyse);
+            const Judgement j = bench::judge(receipt, reading.lines);
+            if (i == 0 && !options.textFolder.isEmpty())
+                writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));
+            ours[i].add(j, reading.seconds, reading.allSeconds);
+            if (i == 0)
+                line = QString::asprintf("%-8s %3d %c%c %s %-28s", qPrintable(receipt.name),
                                          reading.rotation * 90, perfect.nameDate ? 'D' : '-',
                                          perfect.nameCompany ? 'C' : '-', qPrintable(marks(j)),
                                          qPrintable(j.title.left(28)));
+            else
+                line += QStringLiteral(" | ") + marks(j);
+        }
         if (options.command) {
             const auto c3 = bench::runTesseract(receipt.image, 3, true, true);
             const auto c6 = bench::runTesseract(receipt.image, 6, true, true);
@@ -216,7 +274,10 @@ void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
     }
     std::printf("\n%-18s %13s %13s %7s %7s %13s %13s %7s %7s\n", "receipts", "date in text",
                 "company in t.", "CER", "words", "name: date", "name: company", "rec s", "all s");
-    printTally(ours, true);
+    for (const Tally& tally : ours)
+        printTally(tally, true);
+    if (ours.size() > 1)
+        printTally(summed(ours, QStringLiteral("ours, all sizes")), true);
     if (options.command) {
         printTally(psm3, true);
         printTally(psm6, true);
