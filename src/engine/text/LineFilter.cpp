@@ -53,18 +53,23 @@ constexpr qsizetype wordLetters = 3;
 // A line of this many words reads as text wherever it stands.
 constexpr qsizetype runOfWords = 3;
 
-// How many of a line's words are words, and how many fragments of one or two letters.
+// How many of a line's words are words, and how many fragments: of one or two letters,
+// or any word of a line read with hardly any confidence (what the recognizer guessed
+// strokes of handwriting to be, however many letters it made of them).
 struct Shape {
     qsizetype words = 0;
     qsizetype fragments = 0;
 };
 
 Shape shapeOf(const TesseractEngine::Line& line) {
+    const bool guessed = meanWordConfidence(line) < scribbleConfidence;
     Shape shape;
     for (const TesseractEngine::Word& word : line.words) {
-        if (word.letters.size() >= wordLetters)
+        if (word.letters.isEmpty())
+            continue;
+        if (word.letters.size() >= wordLetters && !guessed)
             ++shape.words;
-        else if (!word.letters.isEmpty())
+        else
             ++shape.fragments;
     }
     return shape;

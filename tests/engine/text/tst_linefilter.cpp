@@ -221,6 +221,47 @@ private Q_SLOTS:
         QCOMPARE(kept.contains(extra.text), !dropped);
         QCOMPARE(kept.size(), 9 - (dropped ? 1 : 0));
     }
+
+    // The words of a line read with hardly any confidence count as fragments, however
+    // many letters the recognizer made of them: a number written over the shop's name,
+    // which the line finder breaks into lines of a doubtful word each, is left out; a
+    // name read with some doubt stays, even beside scribbles or with one doubtful word,
+    // and so does a lone doubtful line above a clean top.
+    void dropsDoubtfulWordsAmidScribbles_data() {
+        QTest::addColumn<QList<TesseractEngine::Line>>("above");
+        QTest::addColumn<QStringList>("kept");
+        const TesseractEngine::Line digit = spelled(QStringLiteral("3"), 170, 35, 0.25f);
+        const TesseractEngine::Line top = spelled(QStringLiteral("TAN"), 174, 20, 0.28f);
+        const TesseractEngine::Line bottom = spelled(QStringLiteral("Eai |"), 195, 21, 0.37f);
+        QTest::newRow("written number read as three lines")
+            << QList<TesseractEngine::Line>{digit, top, bottom} << QStringList();
+        QTest::newRow("written number read as two words")
+            << QList<TesseractEngine::Line>{top, bottom} << QStringList();
+        QTest::newRow("lone doubtful word")
+            << QList<TesseractEngine::Line>{bottom} << QStringList{bottom.text};
+        const TesseractEngine::Line name = spelled(QStringLiteral("POLOZ,"), 175, 34, 0.45f);
+        const TesseractEngine::Line mark = spelled(QStringLiteral("Nan"), 236, 13, 0.35f);
+        QTest::newRow("name read with some doubt over a mark")
+            << QList<TesseractEngine::Line>{name, mark} << QStringList{name.text, mark.text};
+        TesseractEngine::Line inks = spelled(QStringLiteral("tung\" inks"), 120, 24, 0.52f);
+        inks.words[1].confidence = 0.39f;
+        const QList<TesseractEngine::Line> scribbles{
+            spelled(QStringLiteral("5 u Ag leyg ehe"), 150, 30, 0.29f),
+            spelled(QStringLiteral("PINOS = Eai ogor E"), 190, 40, 0.27f)};
+        QTest::newRow("name with a doubtful word over scribbles")
+            << QList<TesseractEngine::Line>{inks} + scribbles << QStringList{inks.text};
+        TesseractEngine::Line sushi = spelled(QStringLiteral("Sushi Q"), 240, 30, 0.97f);
+        sushi.words[0].confidence = 0.37f;
+        QTest::newRow("name with a doubtful word")
+            << QList<TesseractEngine::Line>{sushi} << QStringList{sushi.text};
+    }
+    void dropsDoubtfulWordsAmidScribbles() {
+        QFETCH(QList<TesseractEngine::Line>, above);
+        QFETCH(QStringList, kept);
+        QList<TesseractEngine::Line> lines = above + receiptBody(300);
+        QStringList expected = kept + texts(receiptBody(300));
+        QCOMPARE(texts(LineFilter::cleaned(lines)), expected);
+    }
 };
 
 PAPERLOOM_TEST(TestLineFilter)
