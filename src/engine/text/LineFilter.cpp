@@ -54,24 +54,28 @@ constexpr qsizetype wordLetters = 3;
 constexpr qsizetype runOfWords = 3;
 
 // How many of a line's words are words, and how many fragments: of one or two letters,
-// or any word of a line read with hardly any confidence (what the recognizer guessed
-// strokes of handwriting to be, however many letters it made of them).
+// or any word of a line whose letters were read with hardly any confidence (what the
+// recognizer guessed strokes of handwriting to be, however many letters it made of them;
+// a bar or a mark of punctuation beside them, however sure, reads no letter).
 struct Shape {
     qsizetype words = 0;
     qsizetype fragments = 0;
 };
 
 Shape shapeOf(const TesseractEngine::Line& line) {
-    const bool guessed = meanWordConfidence(line) < scribbleConfidence;
+    double confidence = 0;
     Shape shape;
     for (const TesseractEngine::Word& word : line.words) {
         if (word.letters.isEmpty())
             continue;
-        if (word.letters.size() >= wordLetters && !guessed)
+        confidence += word.confidence;
+        if (word.letters.size() >= wordLetters)
             ++shape.words;
         else
             ++shape.fragments;
     }
+    if (confidence < scribbleConfidence * double(shape.words + shape.fragments))
+        return {0, shape.words + shape.fragments};
     return shape;
 }
 

@@ -18,8 +18,8 @@ namespace LineFilter {
 QRect letterBox(const TesseractEngine::Line& line);
 
 // Words of one or two letters and digits are fragments, and so are all the words of a
-// line read with a mean word confidence under 0.4 (what the recognizer guessed strokes
-// of handwriting to be); the others are words.
+// line whose words with letters or digits were read with a mean confidence under 0.4
+// (what the recognizer guessed strokes of handwriting to be); the others are words.
 // What a page's reliably read lines (mean word confidence 0.6 or more, three letters or
 // more, more words than fragments) say about its text: the median height of their
 // boxes, the middle of the topmost, and whether the lines wholly above that hold two

@@ -224,9 +224,10 @@ private Q_SLOTS:
 
     // The words of a line read with hardly any confidence count as fragments, however
     // many letters the recognizer made of them: a number written over the shop's name,
-    // which the line finder breaks into lines of a doubtful word each, is left out; a
-    // name read with some doubt stays, even beside scribbles or with one doubtful word,
-    // and so does a lone doubtful line above a clean top.
+    // which the line finder breaks into lines of a doubtful word each, is left out, also
+    // where a bar it is sure of stands beside a word; a name read with some doubt stays, even
+    // beside scribbles or with one doubtful word, and so does a lone doubtful line above a clean
+    // top.
     void dropsDoubtfulWordsAmidScribbles_data() {
         QTest::addColumn<QList<TesseractEngine::Line>>("above");
         QTest::addColumn<QStringList>("kept");
@@ -237,6 +238,10 @@ private Q_SLOTS:
             << QList<TesseractEngine::Line>{digit, top, bottom} << QStringList();
         QTest::newRow("written number read as two words")
             << QList<TesseractEngine::Line>{top, bottom} << QStringList();
+        TesseractEngine::Line barred = spelled(QStringLiteral("Epon |"), 195, 20, 0.11f);
+        barred.words[1].confidence = 0.82f;
+        QTest::newRow("written word beside a sure bar")
+            << QList<TesseractEngine::Line>{top, barred} << QStringList();
         QTest::newRow("lone doubtful word")
             << QList<TesseractEngine::Line>{bottom} << QStringList{bottom.text};
         const TesseractEngine::Line name = spelled(QStringLiteral("POLOZ,"), 175, 34, 0.45f);
