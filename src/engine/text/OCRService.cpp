@@ -2,6 +2,7 @@
 
 #include "engine/analysis/FastLineRecognizer.h"
 #include "engine/text/LineFilter.h"
+#include "engine/text/MarkedLines.h"
 #include "engine/text/ReadablePage.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
@@ -76,7 +77,9 @@ RawReading recognizeRaw(const QImage& image) {
         TesseractEngine::configuredLanguages(), TesseractEngine::PageMode::automatic);
     const ReadablePage readable = readablePage(image);
     const StraightenedImage upright = straightenText(readable.image);
-    return RawReading{engine.recognizeLines(upright.image, scaledResolution(image, readable.scale)),
+    const int dpi = scaledResolution(image, readable.scale);
+    return RawReading{MarkedLines::withoutMarks(engine.recognizeLines(upright.image, dpi),
+                                                upright.image, dpi, engine),
                       upright.toOriginal * readable.toOriginal};
 }
 

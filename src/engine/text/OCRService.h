@@ -14,12 +14,13 @@ namespace OCRService {
 // The text lines of `image` in the recognizer's reading order, unsorted: each with its
 // text, the box of its letters and digits in unit coordinates of `image` (origin
 // bottom-left, y up) and its confidence 0…1. Lines read from logos, stamps and
-// handwriting are left out (see LineFilter). Pages tilted by a few degrees are
-// straightened for reading; their boxes are still given in the frame of `image`, as tall
-// as the lines' letters. Pages are read from a copy with the paper's shading divided out,
-// faint ink darkened and the characters scaled to the height the recognizer reads best,
-// with a second model for Latin-script languages where it is installed (see SecondModel).
-// An image without text, and a null image, give no lines. Throws TesseractError when the
+// handwriting are left out (see LineFilter), and handwriting beside a printed line is
+// kept out of its words (see MarkedLines). Pages tilted by a few degrees are straightened
+// for reading; their boxes are still given in the frame of `image`, as tall as the lines'
+// letters. Pages are read from a copy with the paper's shading divided out, faint ink
+// darkened and the characters scaled to the height the recognizer reads best, with a
+// second model for Latin-script languages where it is installed (see SecondModel). An
+// image without text, and a null image, give no lines. Throws TesseractError when the
 // recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails
 // on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
