@@ -31,15 +31,6 @@ double tallHeight(std::vector<int> heights) {
     return *at;
 }
 
-double meanWordConfidence(const TesseractEngine::Line& line) {
-    if (line.words.isEmpty())
-        return 0;
-    double sum = 0;
-    for (const TesseractEngine::Word& word : line.words)
-        sum += word.confidence;
-    return sum / line.words.size();
-}
-
 qsizetype letterCount(const TesseractEngine::Line& line) {
     qsizetype count = 0;
     for (const TesseractEngine::Word& word : line.words)
@@ -98,6 +89,27 @@ constexpr double wideGap = 3.0;
 
 } // namespace
 
+double meanWordConfidence(const TesseractEngine::Line& line) {
+    if (line.words.isEmpty())
+        return 0;
+    double sum = 0;
+    for (const TesseractEngine::Word& word : line.words)
+        sum += word.confidence;
+    return sum / line.words.size();
+}
+
+TesseractEngine::Line lineOf(const QList<TesseractEngine::Word>& words) {
+    TesseractEngine::Line line{{}, {}, 0, words};
+    QStringList texts;
+    for (const TesseractEngine::Word& word : words) {
+        texts.append(word.text);
+        line.box = line.box.united(word.box);
+    }
+    line.text = texts.join(QLatin1Char(' '));
+    line.confidence = float(meanWordConfidence(line));
+    return line;
+}
+
 QList<TesseractEngine::Line> pieces(const TesseractEngine::Line& line) {
     if (line.words.size() < 2)
         return {line};
@@ -112,17 +124,8 @@ QList<TesseractEngine::Line> pieces(const TesseractEngine::Line& line) {
     if (groups.size() == 1)
         return {line};
     QList<TesseractEngine::Line> result;
-    for (const QList<TesseractEngine::Word>& words : groups) {
-        TesseractEngine::Line piece{{}, {}, 0, words};
-        QStringList texts;
-        for (const TesseractEngine::Word& word : words) {
-            texts.append(word.text);
-            piece.box = piece.box.united(word.box);
-        }
-        piece.text = texts.join(QLatin1Char(' '));
-        piece.confidence = float(meanWordConfidence(piece));
-        result.append(piece);
-    }
+    for (const QList<TesseractEngine::Word>& words : groups)
+        result.append(lineOf(words));
     return result;
 }
 

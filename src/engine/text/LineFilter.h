@@ -17,6 +17,13 @@ namespace LineFilter {
 // than the line's own; the line's box when it holds none.
 QRect letterBox(const TesseractEngine::Line& line);
 
+// The mean confidence of the line's words; 0 when it has none.
+double meanWordConfidence(const TesseractEngine::Line& line);
+
+// A line of `words` in their order: their texts joined by spaces, the union of their
+// boxes and their mean confidence.
+TesseractEngine::Line lineOf(const QList<TesseractEngine::Word>& words);
+
 // Words of one or two letters and digits are fragments, and so are all the words of a
 // line whose words with letters or digits were read with a mean confidence under 0.4
 // (what the recognizer guessed strokes of handwriting to be); the others are words.

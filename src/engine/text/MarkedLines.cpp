@@ -3,7 +3,6 @@
 #include "engine/text/LineFilter.h"
 
 #include <QPainter>
-#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -30,25 +29,6 @@ bool isTall(const Word& word, int letterHeight) {
 bool holds(const QList<Word>& words, const Word& word) {
     return std::any_of(words.begin(), words.end(),
                        [&](const Word& other) { return other.box == word.box; });
-}
-
-double meanConfidence(const QList<Word>& words) {
-    double sum = 0;
-    for (const Word& word : words)
-        sum += word.confidence;
-    return words.isEmpty() ? 0 : sum / words.size();
-}
-
-// A line made of `words`, with the given confidence.
-Line lineOf(const QList<Word>& words, float confidence) {
-    Line line{{}, {}, confidence, words};
-    QStringList texts;
-    for (const Word& word : words) {
-        texts.append(word.text);
-        line.box = line.box.united(word.box);
-    }
-    line.text = texts.join(QLatin1Char(' '));
-    return line;
 }
 
 // Switches the engine to reading a single line for as long as it lives.
@@ -101,7 +81,11 @@ std::optional<Line> reread(const Line& print, const QList<Word>& marks, const QI
         }
     if (words.isEmpty())
         return std::nullopt;
-    return lineOf(words, read.size() == 1 ? read.first().confidence : float(meanConfidence(words)));
+    // A line read whole keeps the recognizer's confidence in it.
+    Line line = LineFilter::lineOf(words);
+    if (read.size() == 1)
+        line.confidence = read.first().confidence;
+    return line;
 }
 
 } // namespace
@@ -134,12 +118,13 @@ QList<Line> withoutMarks(const QList<Line>& lines, const QImage& image, int dpi,
         Line print = line;
         print.words.removeIf([&](const Word& word) { return holds(marks, word); });
         const std::optional<Line> again = reread(print, marks, image, dpi, engine);
-        if (!again || meanConfidence(again->words) <= meanConfidence(print.words)) {
+        if (!again ||
+            LineFilter::meanWordConfidence(*again) <= LineFilter::meanWordConfidence(print)) {
             result.append(line);
             continue;
         }
         result.append(*again);
-        result.append(lineOf(marks, float(meanConfidence(marks))));
+        result.append(LineFilter::lineOf(marks));
     }
     return result;
 }
