@@ -18,6 +18,9 @@ private Q_SLOTS:
     void initTestCase() {
         testing::SaneTestEnvironment::instance().setFakeDevices(
             {QStringLiteral("device jammer model=Jammer sources=Flatbed|ADF pages=5 jam-after=2"),
+             QStringLiteral("device jamstart model=Jammer sources=Flatbed|ADF pages=5 jam-after=0"),
+             QStringLiteral(
+                 "device jamread model=Jammer sources=Flatbed|ADF pages=5 jam-after=0 jam-on-read"),
              QStringLiteral(
                  "device duplex model=Duplex sources=Flatbed|ADF_Front|ADF_Duplex pages=2"),
              QStringLiteral("device stuck model=Stuck hang-open"),
@@ -87,27 +90,27 @@ private Q_SLOTS:
         QVERIFY(f.phases.contains(ScannerPhase::scanning(11)));
     }
 
+    // SANE's own test backend can report a jam on read only while its reader thread is
+    // still drawing the page, and cancelling that thread then can deadlock inside the
+    // backend; the fake backend jams the same two ways without a thread.
+    void testJamBeforeFirstPageIsAnError_data() {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("as the page starts") << QStringLiteral("plfake:jamstart");
+        QTest::newRow("as the page is read") << QStringLiteral("plfake:jamread");
+    }
+
     void testJamBeforeFirstPageIsAnError() {
+        QFETCH(QString, device);
         ScannerFixture f;
         f.settings.source = ScanSource::feeder;
-        f.settings.resolution = 75;
-        QVERIFY(f.readyWith(QStringLiteral("test:0")));
-        // Switch to the feeder first so its options are known, then jam it.
-        f.manager->scan();
-        QTRY_COMPARE_WITH_TIMEOUT(f.finished.size(), 1, 30000);
-        const double jammed = testing::choiceIndex(*f.manager, QStringLiteral("read-return-value"),
-                                                   QStringLiteral("SANE_STATUS_JAMMED"));
-        QVERIFY(jammed >= 0);
-        f.settings.vendorValues =
-            QMap<QString, double>{{QStringLiteral("read-return-value"), jammed}};
-        f.pages.clear();
-        f.finished.clear();
+        QVERIFY(f.readyWith(device));
         f.manager->scan();
         QTRY_COMPARE_WITH_TIMEOUT(f.finished.size(), 1, 20000);
         QCOMPARE(f.finished.front(), QStringLiteral("Paper jam in the document feeder"));
         QCOMPARE(f.manager->phase(),
                  ScannerPhase::failed(QStringLiteral("Paper jam in the document feeder")));
         QVERIFY(f.pages.isEmpty());
+        QCOMPARE(QDir(f.manager->incomingFolder()).entryList(QDir::Files), QStringList());
         QTest::qWait(300);
         QCOMPARE(f.finished.size(), 1);
     }

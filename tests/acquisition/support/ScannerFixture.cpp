@@ -55,14 +55,4 @@ bool ScannerFixture::advance(std::chrono::milliseconds by) {
     return QTest::qWaitFor([&] { return readings > before; }, 10000);
 }
 
-double choiceIndex(const ScannerManager& manager, const QString& optionId, const QString& value) {
-    for (const VendorOption& option : manager.vendorOptions())
-        if (option.id == optionId)
-            if (const auto* choices = std::get_if<QList<VendorOption::Choice>>(&option.kind))
-                for (const VendorOption::Choice& choice : *choices)
-                    if (choice.label == value)
-                        return choice.value;
-    return -1;
-}
-
 } // namespace testing

@@ -37,7 +37,4 @@ struct ScannerFixture {
     bool advance(std::chrono::milliseconds by);
 };
 
-// An index of `value` among the option's choice labels, as vendor values store it.
-double choiceIndex(const ScannerManager& manager, const QString& optionId, const QString& value);
-
 } // namespace testing

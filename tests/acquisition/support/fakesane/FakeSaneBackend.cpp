@@ -4,10 +4,11 @@
 //
 // One device per line:
 //   device NAME [vendor=V] [model=M] [type=T] [sources=A|B] [pages=N] [jam-after=N]
-//               [paper=0|1] [button=0|1] [status=TEXT] [hang-open]
+//               [jam-on-read] [paper=0|1] [button=0|1] [status=TEXT] [hang-open]
 // Underscores in values stand for spaces. `pages` is the number of sheets in the feeder
 // for each run (both sides of a sheet with a duplex source); `jam-after` jams the feeder
-// after that many pages; `paper` and `button` are what the paper sensor and the scan
+// after that many pages, as the next page starts or, with `jam-on-read`, once it has
+// started and is read; `paper` and `button` are what the paper sensor and the scan
 // button read now, `status` what a read-only status option reads; `hang-open` makes
 // opening never return.
 //
@@ -38,7 +39,7 @@ struct Config {
     std::string name, vendor = "Fake", model = "Scanner", type = "flatbed scanner", status;
     std::vector<std::string> sources{"Flatbed"};
     int pages = 1, jamAfter = -1;
-    bool paper = false, button = false, hangOpen = false;
+    bool jamOnRead = false, paper = false, button = false, hangOpen = false;
 };
 
 std::string spaces(std::string text) {
@@ -74,6 +75,8 @@ std::vector<Config> readControl() {
                 c.pages = std::atoi(value.c_str());
             else if (key == "jam-after")
                 c.jamAfter = std::atoi(value.c_str());
+            else if (key == "jam-on-read")
+                c.jamOnRead = true;
             else if (key == "paper")
                 c.paper = value == "1";
             else if (key == "button")
@@ -150,7 +153,7 @@ struct Device {
     SANE_Word despeckle = 0, lamp = SANE_FALSE;
     std::string dropout = "None";
     int pagesThisRun = 0;
-    bool scanning = false;
+    bool scanning = false, jammed = false;
     std::vector<unsigned char> image;
     size_t offset = 0;
     SANE_Parameters params{};
@@ -390,12 +393,14 @@ EXPORT SANE_Status sane_plfake_start(SANE_Handle handle) {
     if (!findConfig(dev->config.name, now))
         return SANE_STATUS_IO_ERROR;
     const int available = isFeeder(*dev) ? now.pages * (isDuplex(*dev) ? 2 : 1) : 1;
-    if (now.jamAfter >= 0 && dev->pagesThisRun >= now.jamAfter)
+    const bool jam = now.jamAfter >= 0 && dev->pagesThisRun >= now.jamAfter;
+    if (jam && !now.jamOnRead)
         return SANE_STATUS_JAMMED;
-    if (dev->pagesThisRun >= available)
+    if (!jam && dev->pagesThisRun >= available)
         return SANE_STATUS_NO_DOCS;
     ++dev->pagesThisRun;
     dev->scanning = true;
+    dev->jammed = jam;
     makePage(*dev);
     return SANE_STATUS_GOOD;
 }
@@ -406,6 +411,8 @@ EXPORT SANE_Status sane_plfake_read(SANE_Handle handle, SANE_Byte* data, SANE_In
     *length = 0;
     if (!dev->scanning)
         return SANE_STATUS_CANCELLED;
+    if (dev->jammed)
+        return SANE_STATUS_JAMMED;
     Config now;
     if (!findConfig(dev->config.name, now))
         return SANE_STATUS_IO_ERROR;
@@ -421,6 +428,7 @@ EXPORT SANE_Status sane_plfake_read(SANE_Handle handle, SANE_Byte* data, SANE_In
 EXPORT void sane_plfake_cancel(SANE_Handle handle) {
     auto* dev = static_cast<Device*>(handle);
     dev->scanning = false;
+    dev->jammed = false;
     dev->pagesThisRun = 0;
 }
 
