@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "engine/text/LineFilter.h"
 #include "engine/text/MarkedLines.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@ Q_DECLARE_METATYPE(TesseractEngine::Line)
 
 namespace {
 
+using LineFilter::lineOf;
 using Line = TesseractEngine::Line;
 using Word = TesseractEngine::Word;
 
@@ -21,15 +23,6 @@ Word word(const QString& text, int left, int height, float confidence = 0.9f) {
     for (int i = 0; i < text.size(); ++i)
         result.letters.append(QRect(left + 24 * i, 130 - height, 20, height));
     return result;
-}
-
-Line lineOf(const QList<Word>& words) {
-    Line line{{}, {}, 0.9f, words};
-    for (const Word& w : words) {
-        line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + w.text;
-        line.box = line.box.united(w.box);
-    }
-    return line;
 }
 
 constexpr int pixelSize = 30;
