@@ -2,8 +2,10 @@
 // before (the largest bright region after one global threshold):
 // - photos: the share whose outline overlaps the true sheet with an intersection over
 //   union of at least 0.8: the phone photos of the data folder (corners measured by hand
-//   in outline-photos.json) and generated photos (a printed page in perspective on
-//   textured light and dark surfaces, with uneven light and shadows);
+//   in outline-photos.json), generated photos (a printed page in perspective on textured
+//   light and dark surfaces, with uneven light and shadows) and generated photos of
+//   untidy desks (cables, pens and fingers over the sheet's sides, light tinted desks,
+//   slanted views, sheets leaving the frame);
 // - flat scans (the pages of the data folder, generated pages of many layouts, A4 at
 //   300 dpi): the outlines found there, all of them false, and the share of each page
 //   that the scanner's dark-backing trim keeps;
@@ -14,8 +16,11 @@
 //   DATA_DIR defaults to ../shared/data beside the project folder; with --pictures, every
 //   photo and page is written to DIR with the outlines drawn (green now, red before, blue
 //   the truth).
+// For every photo missed it prints the candidates the detector judged and why each was
+// passed over.
 
 #include "support/BenchSupport.h"
+#include "support/ClutteredPhotos.h"
 #include "support/FlatPages.h"
 #include "support/OutlineMeasures.h"
 #include "support/PreviousDetector.h"
@@ -66,6 +71,8 @@ void photoSection(const QList<SheetPhoto>& photos, const QString& title, const O
         goodBefore += iouBefore >= 0.8;
         std::printf("%-40s %8.3f %8.3f %9.1f %9.1f%s\n", qPrintable(photo.name.left(40)), iou,
                     iouBefore, found.ms, old.ms, iou >= 0.8 ? "" : "  <");
+        if (iou < 0.8)
+            printMiss(photo, now);
         if (!options.pictures.isEmpty())
             savePicture(options.pictures, photo.name, photo.image, found.quad, old.quad,
                         photo.truth);
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
     photoSection(annotatedPhotos(annotations, QDir(opts.data).filePath(QStringLiteral("photos"))),
                  QStringLiteral("Phone photos of the data folder"), opts);
     photoSection(syntheticPhotos(36), QStringLiteral("Generated photos"), opts);
+    photoSection(clutteredPhotos(40), QStringLiteral("Generated photos of untidy desks"), opts);
     flatSection(dataPages(opts.data) + flatPages(), QStringLiteral("Flat scans"), opts, false);
     flatSection(receiptPages(QDir(opts.data).filePath(QStringLiteral("receipts"))),
                 QStringLiteral("Receipt scans"), opts, true);

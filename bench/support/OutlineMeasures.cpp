@@ -12,12 +12,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace bench {
@@ -72,7 +75,100 @@ QList<FlatPage> imagePages(const QDir& dir, const QStringList& patterns) {
     return pages;
 }
 
+// Hands the detector's answer on and keeps its judgement of the same picture.
+class TracingDetector : public DocumentDetector {
+public:
+    explicit TracingDetector(const OpenCvDocumentDetector& inner) : inner_(inner) {}
+    std::optional<Outline> detect(const QImage& picture) const override {
+        trace = inner_.explain(picture);
+        aspect = double(picture.width()) / std::max(picture.height(), 1);
+        return inner_.detect(picture);
+    }
+    mutable std::vector<OpenCvDocumentDetector::Judgement> trace;
+    mutable double aspect = 1;
+
+private:
+    const OpenCvDocumentDetector& inner_;
+};
+
+// Which of detectDocument's rules turned the detector's outline down.
+QString refusal(const DocumentDetector::Outline& outline, double aspect) {
+    if (!(outline.confidence > 0.6f))
+        return QStringLiteral("confidence %1 not above 0.6").arg(outline.confidence, 0, 'f', 2);
+    if (ingestMinArea > outline.quad.area())
+        return QStringLiteral("area %1 below %2")
+            .arg(outline.quad.area(), 0, 'f', 3)
+            .arg(ingestMinArea);
+    if (!ImageProcessor::isSaneQuad(outline.quad, aspect))
+        return QStringLiteral("its shape fails the shape test");
+    return QStringLiteral("it is the picture's edge");
+}
+
+bool nearlySame(const Quad& a, const Quad& b) {
+    const auto close = [](QPointF p, QPointF q) {
+        return std::hypot(p.x() - q.x(), p.y() - q.y()) < 0.01;
+    };
+    return close(a.topLeft, b.topLeft) && close(a.topRight, b.topRight) &&
+           close(a.bottomLeft, b.bottomLeft) && close(a.bottomRight, b.bottomRight);
+}
+
 } // namespace
+
+void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector) {
+    const TracingDetector tracing(detector);
+    const auto answer = ImageProcessor::detectDocument(photo.image, ingestMinArea, tracing);
+    const auto winner = std::find_if(tracing.trace.begin(), tracing.trace.end(), [](const auto& j) {
+        return j.verdict.startsWith(QLatin1String("chosen"));
+    });
+    if (answer)
+        std::printf("    answered an outline with IoU %.3f\n",
+                    overlapWithTruth(answer, photo.truth, photo.image.size()));
+    else if (winner == tracing.trace.end())
+        std::printf("    no outline: nothing was chosen\n");
+    else if (winner->verdict.startsWith(QLatin1String("chosen, but")))
+        std::printf("    no outline: the detector's choice was %s\n", qPrintable(winner->verdict));
+    else
+        std::printf("    no outline: detectDocument refused the detector's choice, %s\n",
+                    qPrintable(refusal(winner->outline, tracing.aspect)));
+    struct Row {
+        const OpenCvDocumentDetector::Judgement* judged;
+        double iou;
+        int copies;
+    };
+    std::vector<Row> rows;
+    for (const auto& judged : tracing.trace)
+        rows.push_back(
+            {&judged, overlapWithTruth(judged.outline.quad, photo.truth, photo.image.size()), 1});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.iou > b.iou; });
+    std::vector<Row> shown;
+    for (const Row& row : rows) {
+        const auto same = std::find_if(shown.begin(), shown.end(), [&](const Row& s) {
+            return s.judged->verdict == row.judged->verdict &&
+                   nearlySame(s.judged->outline.quad, row.judged->outline.quad);
+        });
+        if (same != shown.end())
+            ++same->copies;
+        else
+            shown.push_back(row);
+    }
+    std::printf("    %zu candidates, %zu distinct; nearest the truth first:\n",
+                tracing.trace.size(), shown.size());
+    constexpr size_t listed = 10;
+    for (size_t i = 0; i < std::min(shown.size(), listed); ++i) {
+        const Row& row = shown[i];
+        std::printf("    IoU %.3f  conf %.2f  %-11s x%-2d sides %s: %s\n", row.iou,
+                    double(row.judged->outline.confidence), qPrintable(row.judged->cue), row.copies,
+                    qPrintable(row.judged->sides), qPrintable(row.judged->verdict));
+    }
+    if (shown.size() > listed) {
+        QMap<QString, int> rest;
+        for (size_t i = listed; i < shown.size(); ++i)
+            rest[shown[i].judged->verdict] += shown[i].copies;
+        for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+            std::printf("    and %d more: %s\n", it.value(), qPrintable(it.key()));
+    }
+}
 
 Detection detectTimed(const QImage& picture, const DocumentDetector& detector) {
     Detection result;

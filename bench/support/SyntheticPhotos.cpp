@@ -133,7 +133,9 @@ QPolygonF placeSheet(QSize picture, double aspect, QRandomGenerator& random) {
     }
 }
 
-void light(QImage& image, QRandomGenerator& random) {
+} // namespace
+
+void lightUnevenly(QImage& image, QRandomGenerator& random) {
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     const QSizeF size = image.size();
@@ -156,7 +158,7 @@ void light(QImage& image, QRandomGenerator& random) {
     }
 }
 
-void noiseAndSoftness(QImage& image, QRandomGenerator& random) {
+void softenWithNoise(QImage& image, QRandomGenerator& random) {
     image = image.scaled(image.size() * 0.6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int spread = 2 + int(random.bounded(5));
@@ -169,6 +171,32 @@ void noiseAndSoftness(QImage& image, QRandomGenerator& random) {
         }
     }
 }
+
+void drawSheet(QImage& picture, const QImage& page, const QPolygonF& sheet) {
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    for (const double offset : {2.0, 1.0}) {
+        painter.setBrush(QColor(0, 0, 0, int(40 / offset)));
+        painter.drawPolygon(
+            sheet.translated(picture.width() * 0.004 * offset, picture.height() * 0.005 * offset));
+    }
+    QTransform map;
+    const QPolygonF pageCorners({QPointF(0, 0), QPointF(page.width(), 0),
+                                 QPointF(page.width(), page.height()), QPointF(0, page.height())});
+    QTransform::quadToQuad(pageCorners, sheet, map);
+    painter.setTransform(map);
+    painter.drawImage(0, 0, page);
+}
+
+Quad unitQuad(const QPolygonF& sheet, QSize picture) {
+    const auto unit = [&](QPointF p) {
+        return QPointF(p.x() / picture.width(), 1 - p.y() / picture.height());
+    };
+    return Quad{unit(sheet[0]), unit(sheet[1]), unit(sheet[3]), unit(sheet[2])};
+}
+
+namespace {
 
 SheetPhoto photo(int index) {
     QRandomGenerator random(7000 + quint32(index));
@@ -184,32 +212,13 @@ SheetPhoto photo(int index) {
     const QSize pageSize =
         aspect < 1 ? QSize(int(1100 * aspect), 1100) : QSize(1100, int(1100 / aspect));
     const QImage page = printedPage(pageSize, layout, 100 + quint32(index));
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.setPen(Qt::NoPen);
-        for (const double offset : {2.0, 1.0}) {
-            painter.setBrush(QColor(0, 0, 0, int(40 / offset)));
-            painter.drawPolygon(
-                sheet.translated(size.width() * 0.004 * offset, size.height() * 0.005 * offset));
-        }
-        QTransform map;
-        const QPolygonF pageCorners({QPointF(0, 0), QPointF(pageSize.width(), 0),
-                                     QPointF(pageSize.width(), pageSize.height()),
-                                     QPointF(0, pageSize.height())});
-        QTransform::quadToQuad(pageCorners, sheet, map);
-        painter.setTransform(map);
-        painter.drawImage(0, 0, page);
-    }
-    light(image, random);
-    noiseAndSoftness(image, random);
-    const auto unit = [&](QPointF p) {
-        return QPointF(p.x() / size.width(), 1 - p.y() / size.height());
-    };
+    drawSheet(image, page, sheet);
+    lightUnevenly(image, random);
+    softenWithNoise(image, random);
     const QString name = QStringLiteral("synthetic %1 %2")
                              .arg(index, 2, 10, QLatin1Char('0'))
                              .arg(QLatin1String(surfaceNames[int(surface)]));
-    return {name, image, Quad{unit(sheet[0]), unit(sheet[1]), unit(sheet[3]), unit(sheet[2])}};
+    return {name, image, unitQuad(sheet, size)};
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/analysis/SheetEvidence.h"
 #include "engine/imaging/DarkPrint.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,21 @@ constexpr double lightBorder = 0.5;
 struct Sheet {
     Corners quad;
     Evidence evidence;
+    size_t id = 0; // its place among the candidates
+};
+
+// Writes what became of candidates into the trace, when there is one.
+class Notes {
+public:
+    explicit Notes(std::vector<OpenCvDocumentDetector::Judgement>* trace) : trace_(trace) {}
+    void operator()(const Sheet& sheet, const QString& verdict) const {
+        if (trace_)
+            (*trace_)[sheet.id].verdict = verdict;
+    }
+    bool wanted() const { return trace_ != nullptr; }
+
+private:
+    std::vector<OpenCvDocumentDetector::Judgement>* trace_;
 };
 
 // The confidence in steps of 0.05: outlines this close are equally well supported.
@@ -39,17 +56,20 @@ int supportClass(const Evidence& e) {
 // One outline per sheet: of near-duplicates the best supported, of equals the one on the
 // strongest edges, which are the sheet's own rather than a line of print or the picture's
 // edge near them.
-std::vector<Sheet> distinct(std::vector<Sheet> sheets) {
+std::vector<Sheet> distinct(std::vector<Sheet> sheets, const Notes& note) {
     std::sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
         if (supportClass(a.evidence) != supportClass(b.evidence))
             return supportClass(a.evidence) > supportClass(b.evidence);
         return a.evidence.energy > b.evidence.energy;
     });
     std::vector<Sheet> kept;
-    for (const Sheet& sheet : sheets)
+    for (const Sheet& sheet : sheets) {
         if (std::none_of(kept.begin(), kept.end(),
                          [&](const Sheet& k) { return overlap(k.quad, sheet.quad) > sameSheet; }))
             kept.push_back(sheet);
+        else
+            note(sheet, QStringLiteral("the same sheet as a better-supported outline"));
+    }
     return kept;
 }
 
@@ -65,9 +85,12 @@ bool liesOn(const Sheet& inner, const Sheet& outer, const cv::Mat& paper, double
 // Starting from the best sheet, the sheet it lies on, then the sheet that one lies on, and
 // so on, as long as they are nearly as well supported as the first; of several, the best.
 // `sheets` are in order, best first.
-std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& paper) {
+std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& paper,
+                               const Notes& note) {
     if (sheets.empty())
         return std::nullopt;
+    for (const Sheet& sheet : sheets)
+        note(sheet, QStringLiteral("a sheet, but not the outermost of the best supported"));
     const Sheet* current = &sheets.front();
     const double floor = current->evidence.confidence - supportSlack;
     for (bool grew = true; grew;) {
@@ -97,30 +120,79 @@ Quad unitQuad(const Corners& quad, const cv::Size& size) {
     return Quad{unit(quad[0]), unit(quad[1]), unit(quad[3]), unit(quad[2])};
 }
 
+// The support of each side as the trace shows it, with the faults at the corners.
+QString describeSides(const Evidence& evidence) {
+    QStringList sides;
+    for (const SideView& side : evidence.sides)
+        sides.append(side.onFrame ? QStringLiteral("frame")
+                                  : QString::number(side.support, 'f', 2));
+    QString text = sides.join(QLatin1Char(' '));
+    const CornerFaults faults = cornerFaults(evidence.sides);
+    if (faults.runOn > 0)
+        text += QStringLiteral("; edges run on past %1 corners").arg(faults.runOn);
+    if (faults.unseen > 0)
+        text += QStringLiteral("; %1 corners unseen").arg(faults.unseen);
+    return text;
+}
+
 } // namespace
 
 std::optional<DocumentDetector::Outline>
 OpenCvDocumentDetector::detect(const QImage& picture) const {
+    return judge(picture, nullptr);
+}
+
+std::vector<OpenCvDocumentDetector::Judgement>
+OpenCvDocumentDetector::explain(const QImage& picture) const {
+    std::vector<Judgement> trace;
+    judge(picture, &trace);
+    return trace;
+}
+
+std::optional<DocumentDetector::Outline>
+OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* trace) const {
     if (picture.isNull() || picture.width() < 8 || picture.height() < 8)
         return std::nullopt;
     const SheetImage image = sheetImage(picture);
+    const Notes note(trace);
     std::vector<Sheet> sheets;
     std::optional<Sheet> bestRejected;
-    for (const Corners& quad : candidateOutlines(image, smallestSheet)) {
-        const Sheet candidate{quad, boundaryEvidence(image.paper, quad)};
-        if (candidate.evidence.confidence > sheetConfidence)
+    const std::vector<Candidate> candidates = candidateOutlines(image, smallestSheet);
+    for (size_t id = 0; id < candidates.size(); ++id) {
+        const Sheet candidate{candidates[id].quad,
+                              boundaryEvidence(image.paper, candidates[id].quad), id};
+        if (trace)
+            trace->push_back({{unitQuad(candidate.quad, image.paper.size()),
+                               float(candidate.evidence.confidence)},
+                              QLatin1String(candidates[id].cue),
+                              describeSides(candidate.evidence),
+                              {}});
+        if (candidate.evidence.confidence > sheetConfidence) {
             sheets.push_back(candidate);
-        else if (!bestRejected || candidate.evidence.confidence > bestRejected->evidence.confidence)
+            continue;
+        }
+        note(candidate, QStringLiteral("too little evidence"));
+        if (!bestRejected || candidate.evidence.confidence > bestRejected->evidence.confidence)
             bestRejected = candidate;
     }
-    std::optional<Sheet> winner = outermost(distinct(std::move(sheets)), image.paper);
+    std::optional<Sheet> winner = outermost(distinct(std::move(sheets), note), image.paper, note);
     if (!winner) // nothing convincing: the best guess, with its low confidence
         winner = bestRejected;
     if (!winner)
         return std::nullopt;
     // A flat scan: the page fills the picture, light, or printed dark around a panel.
-    if (borderLikeness(image.smooth, winner->quad, winner->evidence.paperLevel) > lightBorder ||
-        printedAround(image.paper, winner->quad))
+    if (borderLikeness(image.smooth, winner->quad, winner->evidence.paperLevel) > lightBorder) {
+        note(*winner, QStringLiteral("chosen, but the picture's border is as light as it: "
+                                     "a flat scan"));
         return std::nullopt;
+    }
+    if (printedAround(image.paper, winner->quad)) {
+        note(*winner, QStringLiteral("chosen, but printed dark around: a flat scan"));
+        return std::nullopt;
+    }
+    if (note.wanted() && winner->evidence.confidence > sheetConfidence)
+        note(*winner, QStringLiteral("chosen"));
+    else if (note.wanted())
+        note(*winner, QStringLiteral("chosen as the best guess, with too little evidence"));
     return Outline{unitQuad(winner->quad, image.paper.size()), float(winner->evidence.confidence)};
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <optional>
+#include <vector>
 
 // Finds the outline of a sheet of paper in a picture. Implementations hold no state
 // between calls and may be used from several threads at once.
@@ -53,4 +54,18 @@ public:
 class OpenCvDocumentDetector : public DocumentDetector {
 public:
     std::optional<Outline> detect(const QImage& picture) const override;
+
+    // One candidate outline as the detector judged it: where it came from, its evidence
+    // and what became of it (the winner's verdict says so), for reading a miss.
+    struct Judgement {
+        Outline outline;
+        QString cue;     // the cue that proposed it
+        QString sides;   // the support of its sides, top, right, bottom, left
+        QString verdict; // why it was passed over, or that it won
+    };
+    // Every candidate of the picture, judged as detect judges them.
+    std::vector<Judgement> explain(const QImage& picture) const;
+
+private:
+    std::optional<Outline> judge(const QImage& picture, std::vector<Judgement>* trace) const;
 };

@@ -11,18 +11,18 @@ namespace {
 
 // Quads of the contours that are large enough, appended to `out`.
 void addContours(const std::vector<Contour>& contours, double minArea, cv::Size picture,
-                 std::vector<Corners>& out) {
+                 const char* cue, std::vector<Candidate>& out) {
     for (const Contour& contour : contours) {
         if (cv::contourArea(contour) < 0.5 * minArea)
             continue;
         if (const auto quad = quadFromContour(contour, minArea, picture))
-            out.push_back(*quad);
+            out.push_back({*quad, cue});
     }
 }
 
 // The outer boundaries of the bright regions at every level of the channel. Thin bridges
 // to other bright things are opened away first.
-void addLevelSets(const cv::Mat& channel, double minArea, std::vector<Corners>& out) {
+void addLevelSets(const cv::Mat& channel, double minArea, std::vector<Candidate>& out) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     cv::Mat mask;
     for (int level = 20; level <= 244; level += 12) {
@@ -30,13 +30,13 @@ void addLevelSets(const cv::Mat& channel, double minArea, std::vector<Corners>& 
         cv::morphologyEx(mask, mask, cv::MORPH_OPEN, kernel);
         std::vector<Contour> contours;
         cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-        addContours(contours, minArea, channel.size(), out);
+        addContours(contours, minArea, channel.size(), "paper level", out);
     }
 }
 
 // The regions enclosed by edges, at a weak and a strong threshold; the edges are widened
 // by a pixel so that small gaps close.
-void addEdgeRegions(const cv::Mat& gray, double minArea, std::vector<Corners>& out) {
+void addEdgeRegions(const cv::Mat& gray, double minArea, std::vector<Candidate>& out) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     for (const auto& [low, high] : {std::pair(15.0, 45.0), std::pair(40.0, 120.0)}) {
         cv::Mat edges;
@@ -44,7 +44,7 @@ void addEdgeRegions(const cv::Mat& gray, double minArea, std::vector<Corners>& o
         cv::dilate(edges, edges, kernel);
         std::vector<Contour> contours;
         cv::findContours(edges, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
-        addContours(contours, minArea, gray.size(), out);
+        addContours(contours, minArea, gray.size(), "edge region", out);
     }
 }
 
@@ -72,12 +72,15 @@ SheetImage sheetImage(const QImage& picture) {
     return image;
 }
 
-std::vector<Corners> candidateOutlines(const SheetImage& image, double minShare) {
+std::vector<Candidate> candidateOutlines(const SheetImage& image, double minShare) {
     const double minArea = minShare * double(image.paper.total());
-    std::vector<Corners> candidates;
+    std::vector<Candidate> candidates;
     addLevelSets(image.smooth, minArea, candidates);
     addEdgeRegions(image.gray, minArea, candidates);
-    addLineQuads(image.gray, image.paper, minArea, candidates);
+    std::vector<Corners> lineQuads;
+    addLineQuads(image.gray, image.paper, minArea, lineQuads);
+    for (const Corners& quad : lineQuads)
+        candidates.push_back({quad, "line quad"});
     return candidates;
 }
 

@@ -28,6 +28,10 @@ SheetImage sheetImage(const QImage& picture);
 // - the regions that edges enclose, at a weak and a strong edge threshold;
 // - quadrilaterals of long straight segments (and the picture's own edges), for sheets
 //   whose regions leak into a background of nearly the same tone.
-std::vector<Corners> candidateOutlines(const SheetImage& image, double minShare);
+struct Candidate {
+    Corners quad;
+    const char* cue; // which of the cues proposed it, for reading a miss
+};
+std::vector<Candidate> candidateOutlines(const SheetImage& image, double minShare);
 
 } // namespace sheetdetection

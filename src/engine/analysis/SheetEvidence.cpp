@@ -134,25 +134,31 @@ bool SideView::endsAtLast() const {
     return !(afterLast >= cornerSupport);
 }
 
-double confidenceOf(const std::array<SideView, 4>& sides) {
-    std::vector<double> support;
-    int unseen = 0, runOn = 0;
+CornerFaults cornerFaults(const std::array<SideView, 4>& sides) {
+    CornerFaults faults;
     for (size_t i = 0; i < 4; ++i) {
-        if (!sides[i].onFrame)
-            support.push_back(sides[i].support);
         // Corner i joins the end of side i − 1 and the start of side i.
         const SideView& before = sides[(i + 3) % 4];
         const SideView& after = sides[i];
         if (before.onFrame || after.onFrame)
             continue;
-        unseen += !(before.reachesLast() && after.reachesFirst());
-        runOn += !(before.endsAtLast() && after.endsAtFirst());
+        faults.unseen += !(before.reachesLast() && after.reachesFirst());
+        faults.runOn += !(before.endsAtLast() && after.endsAtFirst());
     }
+    return faults;
+}
+
+double confidenceOf(const std::array<SideView, 4>& sides) {
+    std::vector<double> support;
+    for (const SideView& side : sides)
+        if (!side.onFrame)
+            support.push_back(side.support);
     if (support.size() < 3)
         return 0;
     std::sort(support.begin(), support.end(), std::greater<>());
     const double confidence = std::min(support[2], support.back() + weakSideAllowance);
-    return runOn >= 2 || unseen >= 3 ? confidence / 2 : confidence;
+    const CornerFaults faults = cornerFaults(sides);
+    return faults.runOn >= 2 || faults.unseen >= 3 ? confidence / 2 : confidence;
 }
 
 Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {

@@ -53,6 +53,14 @@ struct Evidence {
     double confidence = 0;
 };
 
+// At how many corners, between two sides off the frame, the edges do not reach the corner
+// (unseen) or run on past it (runOn).
+struct CornerFaults {
+    int unseen = 0;
+    int runOn = 0;
+};
+CornerFaults cornerFaults(const std::array<SideView, 4>& sides);
+
 // The weakest of the three best-supported sides that are not on the frame, capped a little
 // above the support of a fourth such side; 0 with fewer than three such sides. Halved when
 // at two or more corners an edge runs on past the corner, or at three or more the edges do

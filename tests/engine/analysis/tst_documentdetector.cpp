@@ -50,6 +50,12 @@ private Q_SLOTS:
         QTest::newRow("sheet with a table and an inner rectangle") << photo << sheet;
         photo = fixtures::coveredSheetPhoto(&sheet);
         QTest::newRow("corner under a thumb, bottom off the picture") << photo << sheet;
+        photo = fixtures::cableAndPenPhoto(&sheet);
+        QTest::newRow("a cable and a pen across two sides") << photo << sheet;
+        photo = fixtures::tintedDeskPhoto(&sheet);
+        QTest::newRow("a white sheet on a light tinted desk") << photo << sheet;
+        photo = fixtures::offFrameSheetPhoto(&sheet);
+        QTest::newRow("one side out of the picture") << photo << sheet;
     }
     void sheetIsFound() {
         QFETCH(QImage, photo);

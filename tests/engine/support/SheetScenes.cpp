@@ -3,6 +3,7 @@
 #include "engine/support/PageFixtures.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QRandomGenerator>
@@ -136,6 +137,64 @@ QImage coveredSheetPhoto(Quad* sheet) {
     painter.setBrush(QColor(205, 150, 120));
     painter.drawEllipse(QPointF(990, 260), 120, 90); // a thumb over the top-right corner
     painter.end();
+    addNoise(photo, 4);
+    return photo;
+}
+
+QImage cableAndPenPhoto(Quad* sheet) {
+    QImage photo = filled(QSize(1200, 1600), QColor(150, 146, 140));
+    const QImage page = textPage(QSize(850, 1100), proseLines(14), 22);
+    *sheet = drawSheet(
+        photo, page,
+        QPolygonF({QPointF(260, 300), QPointF(980, 380), QPointF(900, 1350), QPointF(190, 1260)}));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath cable(QPointF(0, 180));
+    cable.cubicTo(QPointF(500, 250), QPointF(700, 600), QPointF(1200, 420));
+    painter.setPen(QPen(QColor(30, 30, 34), 7, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(cable);
+    painter.translate(945, 860); // a pen over the right side
+    painter.rotate(-60);
+    painter.setPen(QPen(QColor(10, 10, 30), 1));
+    painter.setBrush(QColor(20, 30, 90));
+    painter.drawRoundedRect(QRectF(-170, -9, 340, 18), 9, 9);
+    painter.end();
+    addNoise(photo, 4);
+    return photo;
+}
+
+QImage tintedDeskPhoto(Quad* sheet) {
+    QImage photo = filled(QSize(1200, 1600), QColor(236, 222, 222));
+    const QImage page = textPage(QSize(850, 1100), proseLines(14), 22);
+    QImage paper = page;
+    {
+        // The desk is about 15 grey levels darker than the paper and pink.
+        QPainter painter(&paper);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(paper.rect(), QColor(246, 246, 246));
+    }
+    *sheet = drawSheet(
+        photo, paper,
+        QPolygonF({QPointF(380, 420), QPointF(860, 520), QPointF(820, 1160), QPointF(300, 1080)}));
+    addNoise(photo, 3);
+    return photo;
+}
+
+QImage offFrameSheetPhoto(Quad* sheet) {
+    QImage photo = filled(QSize(1200, 1600), QColor(60, 50, 45));
+    const QImage page = textPage(QSize(850, 1100), proseLines(16), 22);
+    const QPointF topLeft(300, 250), topRight(1350, 290), bottomRight(1300, 1400),
+        bottomLeft(250, 1360);
+    drawSheet(photo, page, QPolygonF({topLeft, topRight, bottomRight, bottomLeft}));
+    // Where the top and bottom sides leave the picture.
+    const auto atRight = [](QPointF left, QPointF right) {
+        const double t = (1200 - left.x()) / (right.x() - left.x());
+        return QPointF(1, 1 - (left.y() + t * (right.y() - left.y())) / 1600);
+    };
+    *sheet = Quad{{topLeft.x() / 1200, 1 - topLeft.y() / 1600},
+                  atRight(topLeft, topRight),
+                  {bottomLeft.x() / 1200, 1 - bottomLeft.y() / 1600},
+                  atRight(bottomLeft, bottomRight)};
     addNoise(photo, 4);
     return photo;
 }

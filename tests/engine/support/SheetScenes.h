@@ -27,4 +27,15 @@ QImage tableSheetPhoto(Quad* sheet);
 // the picture; `sheet` receives the part in the picture.
 QImage coveredSheetPhoto(Quad* sheet);
 
+// A sheet lying at a slant on a mid-gray desk, a thin dark cable running across its top
+// side and off the picture, a pen lying over its right side.
+QImage cableAndPenPhoto(Quad* sheet);
+
+// A white sheet at a slant on a light pink desk 15 grey levels darker than the paper.
+QImage tintedDeskPhoto(Quad* sheet);
+
+// A sheet on a dark desk whose right part runs out of the picture; `sheet` receives the
+// part in the picture, its right side on the picture's edge.
+QImage offFrameSheetPhoto(Quad* sheet);
+
 } // namespace fixtures
