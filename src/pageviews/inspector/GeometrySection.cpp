@@ -3,6 +3,7 @@
 #include "pageviews/inspector/EditSlider.h"
 #include "pageviews/inspector/Inspection.h"
 #include "pageviews/style/Symbols.h"
+#include "pageviews/style/ViewColors.h"
 #include "workspace/commands/EditCommands.h"
 #include "workspace/state/AppState.h"
 
@@ -47,9 +48,7 @@ GeometrySection::GeometrySection(AppState& state, QWidget* parent)
     crop_->setIcon(symbols::icon(Symbol::crop, *crop_));
     rows().addWidget(crop_);
     rows().addWidget(removeCrop_);
-    QPalette destructive = reset_->palette();
-    destructive.setColor(QPalette::ButtonText, QColor(215, 0, 21));
-    reset_->setPalette(destructive);
+    viewcolors::markDestructive(*reset_);
     rows().addWidget(reset_);
 
     // Every click switches, whatever the box shows; the page list then redraws the box.

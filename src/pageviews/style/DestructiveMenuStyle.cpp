@@ -1,5 +1,7 @@
 #include "pageviews/style/DestructiveMenuStyle.h"
 
+#include "pageviews/style/ViewColors.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QStyleOptionMenuItem>
@@ -22,7 +24,7 @@ void DestructiveMenuStyle::drawControl(ControlElement element, const QStyleOptio
         return;
     }
     QStyleOptionMenuItem red(*item);
-    const QColor destructive(215, 0, 21);
+    const QColor destructive = viewcolors::destructive();
     if (!(item->state & State_Selected)) {
         for (const QPalette::ColorRole role :
              {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})

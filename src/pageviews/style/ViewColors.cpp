@@ -1,5 +1,6 @@
 #include "pageviews/style/ViewColors.h"
 
+#include <QAbstractButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -35,6 +36,18 @@ void dimText(QWidget& label) {
     QPalette dimmed = label.palette();
     dimmed.setColor(QPalette::WindowText, secondaryLabel(dimmed));
     label.setPalette(dimmed);
+}
+
+QColor destructive() {
+    return QColor(215, 0, 21);
+}
+
+void markDestructive(QAbstractButton& button) {
+    QPalette red = button.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        red.setColor(group, QPalette::ButtonText, destructive());
+    button.setPalette(red);
+    button.setProperty("destructive", true);
 }
 
 QColor faintFill(const QPalette& palette) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QAbstractButton;
 class QPalette;
 class QWidget;
 
@@ -17,6 +18,11 @@ QColor accent(const QPalette& palette);
 QColor secondaryLabel(const QPalette& palette);
 // Makes `label`'s text the dimmed label text.
 void dimText(QWidget& label);
+// The red of a control or menu item that destroys something.
+QColor destructive();
+// Draws `button`'s title in the destructive red and marks it with the property
+// "destructive", as every button that deletes or discards does.
+void markDestructive(QAbstractButton& button);
 // The faint fill of a page that is still rendering.
 QColor faintFill(const QPalette& palette);
 

@@ -1,5 +1,6 @@
 #include "shell/actionbar/ActionBar.h"
 
+#include "pageviews/style/ViewColors.h"
 #include "shell/actionbar/ActionBarTexts.h"
 #include "shell/style/Icons.h"
 #include "shell/style/Shortcuts.h"
@@ -31,6 +32,12 @@ QToolButton* barButton(const QString& title, ShellIcon icon, const QString& help
     return button;
 }
 
+// The callout text a little smaller than the body text.
+QFont calloutFont(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 12.0 / 13.0);
+    return font;
+}
+
 QLabel* photoSymbol(int size) {
     auto* label = new QLabel;
     label->setPixmap(icons::icon(ShellIcon::photo).pixmap(size, size, QIcon::Disabled));
@@ -56,12 +63,16 @@ ActionBar::ActionBar(AppState& state, ShellActions actions, QWidget* parent)
 void ActionBar::buildControls() {
     clearAll_ = new QPushButton(icons::icon(ShellIcon::clearAll), tr("Clear All"));
     clearAll_->setToolTip(tr("Remove all pages"));
+    viewcolors::markDestructive(*clearAll_);
     connect(clearAll_, &QPushButton::clicked, this, [this] { state_.requestClearAll(); });
 
     summary_ = new QLabel;
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setForegroundRole(QPalette::PlaceholderText);
     summary_->setContentsMargins(4, 0, 0, 0);
+    summary_->setFont(calloutFont(summary_->font()));
+    // Never squeezed: fitSummary() shortens the text instead.
+    summary_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setRange(sliderMinimum, sliderMaximum);
@@ -109,13 +120,23 @@ void ActionBar::buildControls() {
 void ActionBar::refresh() {
     const int pages = int(state_.document().pages().size());
     const int selected = int(state_.selection().size());
-    summary_->setText(actionBarTexts::countText(pages, selected, state_.unsavedCount()));
+    summaryParts_ = actionBarTexts::countParts(pages, selected, state_.unsavedCount());
+    summary_->setText(summaryParts_.join(actionBarTexts::separator()));
     save_->setText(actionBarTexts::saveTitle(selected, pages));
     arrange();
 }
 
 bool ActionBar::sliderOffered() const {
     return !state_.editingPageID().has_value();
+}
+
+// The summary label's width for `text` in its own font, margins included.
+int ActionBar::textWidth(const QString& text) const {
+    const QMargins margins = summary_->contentsMargins();
+    const QFontMetrics metrics = summary_->fontMetrics();
+    const int drawn = std::max(metrics.horizontalAdvance(text),
+                               metrics.boundingRect(QRect(), Qt::TextSingleLine, text).width());
+    return drawn + margins.left() + margins.right();
 }
 
 int ActionBar::naturalWidth(Arrangement arrangement) const {
@@ -129,7 +150,8 @@ int ActionBar::naturalWidth(Arrangement arrangement) const {
         button->setToolButtonStyle(before);
         return width;
     };
-    int width = 2 * inset + hint(clearAll_) + hint(summary_) + minimumSpacer + buttonWidth(print_) +
+    const int summary = textWidth(summaryParts_.join(actionBarTexts::separator()));
+    int width = 2 * inset + hint(clearAll_) + summary + minimumSpacer + buttonWidth(print_) +
                 buttonWidth(share_) + hint(save_) + 4 * spacing;
     if (arrangement == Arrangement::full && sliderOffered())
         width += hint(thumbnails_) + spacing;
@@ -152,6 +174,22 @@ void ActionBar::arrange() {
                                           : Qt::ToolButtonTextBesideIcon;
     print_->setToolButtonStyle(style);
     share_->setToolButtonStyle(style);
+    fitSummary();
+}
+
+// The whole summary when the arrangement has room for it; else as many of its leading
+// parts as fit (at least the page count), the whole text then in the tooltip.
+void ActionBar::fitSummary() {
+    const QString whole = summaryParts_.join(actionBarTexts::separator());
+    const int room = width() - (naturalWidth(arrangement_) - textWidth(whole));
+    qsizetype kept = summaryParts_.size();
+    while (kept > 1 &&
+           textWidth(summaryParts_.first(kept).join(actionBarTexts::separator())) > room)
+        --kept;
+    const QString shown = summaryParts_.first(kept).join(actionBarTexts::separator());
+    summary_->setText(shown);
+    summary_->setToolTip(shown == whole ? QString() : whole);
+    summary_->setFixedWidth(textWidth(shown));
 }
 
 void ActionBar::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "shell/app/ShellActions.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class AppState;
@@ -14,7 +15,8 @@ class QToolButton;
 // selection and saved state, the thumbnail size (while the grid is shown), "Print",
 // "Share" and the save button. It takes the first of three arrangements that fits its
 // width: full labels with the slider, full labels without it, then icon-only print and
-// share buttons; the last when none fits. No control is ever disabled.
+// share buttons; the last when none fits. No control is ever disabled. Where even the
+// last is too wide, the summary leaves out its trailing parts (never part of a word).
 //
 // Thread: main thread. `state` must outlive the bar.
 class ActionBar final : public QWidget {
@@ -37,7 +39,9 @@ private:
     void refresh();
     void arrange();
     int naturalWidth(Arrangement arrangement) const;
+    int textWidth(const QString& text) const;
     bool sliderOffered() const;
+    void fitSummary();
 
     AppState& state_;
     ShellActions actions_;
@@ -49,4 +53,5 @@ private:
     QToolButton* share_ = nullptr;
     QPushButton* save_ = nullptr;
     Arrangement arrangement_ = Arrangement::full;
+    QStringList summaryParts_;
 };

@@ -1,22 +1,24 @@
 #include "shell/actionbar/ActionBarTexts.h"
 
-namespace {
+QString actionBarTexts::separator() {
+    return QStringLiteral(" \u00B7 ");
+}
 
-const QString separator = QStringLiteral(" \u00B7 ");
-
-} // namespace
+QStringList actionBarTexts::countParts(int pages, int selected, int unsaved) {
+    QStringList parts{QString::number(pages) + QStringLiteral(" page")};
+    if (pages != 1)
+        parts.first() += QLatin1Char('s');
+    if (selected != 0)
+        parts.append(QString::number(selected) + QStringLiteral(" selected"));
+    if (unsaved > 0 && unsaved < pages)
+        parts.append(QString::number(unsaved) + QStringLiteral(" unsaved"));
+    else if (unsaved == 0)
+        parts.append(QStringLiteral("saved"));
+    return parts;
+}
 
 QString actionBarTexts::countText(int pages, int selected, int unsaved) {
-    QString text = QString::number(pages) + QStringLiteral(" page");
-    if (pages != 1)
-        text += QLatin1Char('s');
-    if (selected != 0)
-        text += separator + QString::number(selected) + QStringLiteral(" selected");
-    if (unsaved > 0 && unsaved < pages)
-        text += separator + QString::number(unsaved) + QStringLiteral(" unsaved");
-    else if (unsaved == 0)
-        text += separator + QStringLiteral("saved");
-    return text;
+    return countParts(pages, selected, unsaved).join(separator());
 }
 
 QString actionBarTexts::saveTitle(int selected, int pages) {

@@ -1,5 +1,7 @@
 #include "shell/app/ChoiceDialog.h"
 
+#include "pageviews/style/ViewColors.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,7 +39,9 @@ ChoiceDialog::ChoiceDialog(const QString& message, const QString& informative,
         auto* button = new QPushButton(choice.title);
         button->setAutoDefault(false);
         button->setDefault(choice.isDefault);
-        button->setProperty("destructive", choice.role == Choice::Role::destructive);
+        button->setProperty("destructive", false);
+        if (choice.role == Choice::Role::destructive)
+            viewcolors::markDestructive(*button);
         if (choice.role == Choice::Role::cancel)
             cancelIndex_ = i;
         connect(button, &QPushButton::clicked, this, [this, i] {

@@ -120,6 +120,44 @@ private Q_SLOTS:
         QCOMPARE(bar.arrangementFor(10), Arrangement::compact); // none fits: the last
     }
 
+    // Where even the compact arrangement is too wide, the summary leaves out its trailing
+    // parts, whole, and keeps its full text in the tooltip; it is never squeezed.
+    void summaryDropsTrailingParts_data() {
+        QTest::addColumn<int>("shortBy");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("room for all") << 0 << QStringLiteral("6 pages · 2 selected · 4 unsaved");
+        QTest::newRow("a little short") << 1 << QStringLiteral("6 pages · 2 selected");
+        QTest::newRow("far too narrow") << 400 << QStringLiteral("6 pages");
+    }
+    void summaryDropsTrailingParts() {
+        QFETCH(int, shortBy);
+        QFETCH(QString, shown);
+        testing::TestWorkspace w;
+        const QList<QUuid> ids = testing::addPages(*w.state, 6);
+        testing::markSaved(*w.state, 2);
+        w.state->setSelection({ids[3], ids[4]});
+        QWidget host;
+        host.resize(2100, 80);
+        ActionBar& bar = *new ActionBar(*w.state, {}, &host);
+        host.show();
+        int compactFrom = 2000;
+        while (compactFrom > 0 && bar.arrangementFor(compactFrom - 1) != Arrangement::compact)
+            --compactFrom;
+        int fitsFrom = compactFrom; // the narrowest width at which the compact bar fits
+        bar.resize(fitsFrom, 60);
+        auto* summary = bar.findChild<QLabel*>(QStringLiteral("summary"));
+        while (summary->text().size() == 32 && fitsFrom > 1) {
+            bar.resize(--fitsFrom, 60);
+            QCoreApplication::processEvents();
+        }
+        bar.resize(fitsFrom + 1 - shortBy, 60);
+        QCoreApplication::processEvents();
+        QCOMPARE(summary->text(), shown);
+        QCOMPARE(summary->toolTip(),
+                 shortBy == 0 ? QString() : QStringLiteral("6 pages · 2 selected · 4 unsaved"));
+        QVERIFY(summary->width() >= summary->fontMetrics().horizontalAdvance(shown));
+    }
+
     void pageButtonsNeedTargetPages() {
         testing::TestWorkspace w;
         const QList<QUuid> ids = testing::addPages(*w.state, 3);

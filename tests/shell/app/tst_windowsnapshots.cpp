@@ -84,7 +84,8 @@ std::pair<int, int> pagesArrived(const QDateTime& moment) {
 // alone can be asked to quit.
 class Run {
 public:
-    Run(const QTemporaryDir& folder, const QList<std::pair<QString, QString>>& variables)
+    Run(const QTemporaryDir& folder, const QList<std::pair<QString, QString>>& variables,
+        const QString& screen = QStringLiteral("1600x1200"))
         : pidFile_(folder.filePath(QStringLiteral("pid"))) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -96,7 +97,7 @@ public:
         process_.setProcessEnvironment(environment);
         process_.start(QStringLiteral("xvfb-run"),
                        {QStringLiteral("-a"), QStringLiteral("-s"),
-                        QStringLiteral("-screen 0 1600x1200x24 -nolisten tcp"),
+                        QStringLiteral("-screen 0 %1x24 -nolisten tcp").arg(screen),
                         QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("echo $$ > \"$PIDFILE\"; exec \"$0\""),
                         testing::paperloomBinary()});
@@ -173,8 +174,7 @@ private Q_SLOTS:
                           {QStringLiteral("PAPERLOOM_SNAPSHOT"), shot}});
         QVERIFY2(run.waitForPictures({shot}), run.errors().constData());
         const QImage picture(shot);
-        QVERIFY(picture.width() >= 960 && picture.height() >= 620);
-        QVERIFY(picture.width() <= 1600 && picture.height() <= 1200);
+        QCOMPARE(picture.size(), QSize(1240, 900)); // the window's default size
         // Every page that had arrived in good time is in the grid as a picture of itself, not
         // a blank cell, and no page is shown that had not arrived. (A page's arrival is logged
         // to the second; a page that came shortly before the snapshot may still be rendering.)
@@ -187,6 +187,24 @@ private Q_SLOTS:
                                 .arg(upTo)));
         for (int i = 0; i < std::max(1, before); ++i)
             QVERIFY2(cards[i].showsContent, "a thumbnail is blank");
+        QCOMPARE(run.quitProblem(), QString());
+    }
+
+    // On a screen no larger than the window's minimum size, with every page selected (a
+    // longer summary): the window opens at that size and shows the pages. (How the action
+    // bar fits its summary at this size is checked on the window itself.)
+    void windowAtItsMinimumSize() {
+        const QString shot = folder_.filePath(QStringLiteral("minimum.png"));
+        Run run(folder_,
+                {{QStringLiteral("PAPERLOOM_IMPORT"), samplePdf(folder_)},
+                 {QStringLiteral("PAPERLOOM_SELECT_ALL"), QString()},
+                 {QStringLiteral("PAPERLOOM_SNAPSHOT"), shot}},
+                QStringLiteral("960x620"));
+        QVERIFY2(run.waitForPictures({shot}), run.errors().constData());
+        const QImage picture(shot);
+        QCOMPARE(picture.size(), QSize(960, 620));
+        // The page column, between the sidebar and the inspector, shows pages.
+        QVERIFY(testing::colourCount(picture, QRect(320, 100, 320, 400)) >= 8);
         QCOMPARE(run.quitProblem(), QString());
     }
 

@@ -1,4 +1,6 @@
 #include "common/TestRegistry.h"
+#include "pageviews/style/ViewColors.h"
+#include "shell/actionbar/ActionBar.h"
 #include "shell/app/ChoiceDialog.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/mainwindow/PageArea.h"
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSplitter>
 #include <QTest>
 
@@ -66,6 +69,12 @@ private Q_SLOTS:
             titles.append(b->text());
         QCOMPARE(titles, (QStringList{QStringLiteral("Discard Pages"),
                                       QStringLiteral("Save First…"), QStringLiteral("Cancel")}));
+        // "Discard Pages" is drawn as the one that destroys something.
+        const auto red = [](const QPushButton* b) {
+            return b->palette().color(QPalette::ButtonText) == viewcolors::destructive();
+        };
+        QVERIFY(red(dialog->buttons()[0]));
+        QVERIFY(!red(dialog->buttons()[1]) && !red(dialog->buttons()[2]));
         dialog->buttons()[button]->click();
         QCOMPARE(w.state->document().pages().size(), pagesLeft);
         QVERIFY(!w.state->confirmClear());
@@ -133,6 +142,48 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         w.state->reopenWindowIfClosed();
         QVERIFY(window.isVisible());
+    }
+
+    // Six pages, two selected, four unsaved, at the window's default and minimum sizes:
+    // the summary is never cut inside a word and every control of the bar is inside it.
+    void actionBarAtTheWindowSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << MainWindow::defaultSize;
+        QTest::newRow("minimum") << MainWindow::minimumContentSize;
+    }
+    void actionBarAtTheWindowSizes() {
+        QFETCH(QSize, size);
+        testing::TestWorkspace w;
+        const QList<QUuid> ids = testing::addPages(*w.state, 6);
+        testing::markSaved(*w.state, 2);
+        w.state->setSelection({ids[3], ids[4]});
+        MainWindow window(*w.state, {});
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        ActionBar* bar = window.pageArea()->actionBar();
+        auto* summary = bar->findChild<QLabel*>(QStringLiteral("summary"));
+        const QString whole = QStringLiteral("6 pages · 2 selected · 4 unsaved");
+        QTRY_VERIFY(summary->isVisible());
+        // The summary shows whole parts from the front, and all of its text.
+        QVERIFY2(whole.startsWith(summary->text()) &&
+                     (summary->text() == whole ||
+                      whole.mid(summary->text().size()).startsWith(QStringLiteral(" · "))),
+                 qPrintable(summary->text()));
+        QVERIFY(summary->width() >= summary->fontMetrics().horizontalAdvance(summary->text()));
+        QCOMPARE(summary->toolTip(), summary->text() == whole ? QString() : whole);
+        for (const QWidget* control : bar->findChildren<QWidget*>()) {
+            if (control->isVisible() && control->parentWidget() == bar)
+                QVERIFY2(bar->rect().contains(control->geometry()),
+                         control->metaObject()->className());
+        }
+        const QSlider* slider = bar->findChild<QSlider*>();
+        // With the slider or without, the arrangement is the first that fits.
+        QCOMPARE(slider->isVisible(),
+                 bar->arrangementFor(bar->width()) == ActionBar::Arrangement::full);
+        if (size == MainWindow::minimumContentSize)
+            QCOMPARE(bar->arrangement(), ActionBar::Arrangement::compact);
     }
 
     void firstColumnIsTheScannerSidebar() {

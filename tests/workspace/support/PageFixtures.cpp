@@ -159,4 +159,11 @@ void verifyReorder(AppState& state, const QList<QUuid>& ids, const QList<PageRec
     verifyOneUndoStep(state, before);
 }
 
+void markSaved(AppState& state, int count) {
+    QSet<QUuid> saved;
+    for (const ScanPage& page : state.document().pages().first(count))
+        saved.insert(page.revision);
+    state.setSavedRevisions(saved);
+}
+
 } // namespace testing

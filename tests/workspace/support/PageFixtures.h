@@ -21,6 +21,8 @@ QSet<QUuid> pickSet(const QList<QUuid>& ids, const QString& positions);
 
 // An id that names no page; written "gone" in setups and descriptions.
 QUuid missingID();
+// Marks the first `count` pages as saved at their current revisions.
+void markSaved(AppState& state, int count);
 
 // Sets the selection state from a setup such as "sel=2 4|focus=3|anchor=3|edit=2|crop=1"
 // (positions in `ids`, "-" for none, "gone" for missingID()); keys left out keep their
