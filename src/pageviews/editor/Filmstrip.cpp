@@ -74,6 +74,8 @@ void Filmstrip::syncItems() {
 }
 
 void Filmstrip::layoutItems() {
+    const FilmstripItem* currentItem = items_.value(current_, nullptr);
+    const int currentCentre = currentItem ? currentItem->geometry().center().x() : 0;
     const int top = (stripHeight - FilmstripItem::height) / 2;
     int x = sideSpace;
     for (FilmstripItem* item : std::as_const(order_)) {
@@ -85,6 +87,10 @@ void Filmstrip::layoutItems() {
     const int end = order_.isEmpty() ? 2 * sideSpace : x - itemGap + sideSpace;
     row_->resize(end, stripHeight);
     updateOnScreen();
+    // A current page that became wider or narrower (a crop), or moved, stays centred.
+    if (currentItem && currentItem->geometry().center().x() != currentCentre &&
+        scrollAnimation_->state() != QAbstractAnimation::Running)
+        centreCurrent(false);
 }
 
 void Filmstrip::updateOnScreen() {

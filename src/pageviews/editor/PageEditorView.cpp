@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,16 +92,13 @@ QWidget* PageEditorView::makeZoomControls(QWidget* parent) {
     row->setSpacing(10);
     zoomOut_ = barButton(zoomControls_, tr("Zoom out (Ctrl+−)"));
     zoomOut_->setIcon(symbols::icon(Symbol::zoomOut, *zoomOut_));
-    zoomOut_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     percent_ = new QLabel(zoomControls_);
     percent_->setFixedWidth(percentWidth);
     percent_->setAlignment(Qt::AlignCenter);
     zoomIn_ = barButton(zoomControls_, tr("Zoom in (Ctrl++)"));
     zoomIn_->setIcon(symbols::icon(Symbol::zoomIn, *zoomIn_));
-    zoomIn_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
     fit_ = barButton(zoomControls_, tr("Zoom to fit (Ctrl+0)"));
     fit_->setText(tr("Fit"));
-    fit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     for (QWidget* control : {static_cast<QWidget*>(zoomOut_), static_cast<QWidget*>(percent_),
                              static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(fit_)})
         row->addWidget(control);
@@ -108,6 +106,17 @@ QWidget* PageEditorView::makeZoomControls(QWidget* parent) {
             [this] { setZoom(editorzoom::zoomedOut(zoom_)); });
     connect(zoomIn_, &QToolButton::clicked, this, [this] { setZoom(editorzoom::zoomedIn(zoom_)); });
     connect(fit_, &QToolButton::clicked, this, [this] { setZoom(1); });
+    // The keys act at once on every press (a button's own shortcut would animate a click
+    // and swallow a second press that comes during it); hidden with the controls in the
+    // crop mode, they do nothing there.
+    const auto key = [this](QKeyCombination combination, QToolButton* button) {
+        auto* shortcut = new QShortcut(QKeySequence(combination), zoomControls_);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+    };
+    key(Qt::CTRL | Qt::Key_Minus, zoomOut_);
+    key(Qt::CTRL | Qt::Key_Equal, zoomIn_);
+    key(Qt::CTRL | Qt::Key_0, fit_);
     return zoomControls_;
 }
 

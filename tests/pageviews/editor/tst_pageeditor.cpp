@@ -34,6 +34,12 @@ public:
     ~ZoomVariable() { qunsetenv("PAPERLOOM_ZOOM"); }
 };
 
+// How far the item of `id` is from the middle of the strip's view, in pixels.
+int offCentre(Filmstrip& strip, const QUuid& id) {
+    const int middle = strip.horizontalScrollBar()->value() + strip.viewport()->width() / 2;
+    return qAbs(strip.item(id)->geometry().center().x() - middle);
+}
+
 // One page open in an editor on screen, the zoom variable unset.
 struct OneOpenPage {
     ViewWorkspace view{1};
@@ -150,9 +156,15 @@ private Q_SLOTS:
         AppState& state = open.view.state;
         PageEditorView& editor = open.editor;
         QApplication::setActiveWindow(&editor);
-        // A button's shortcut clicks it a moment later, as a visible press.
         QTest::keyClick(&editor, Qt::Key_Equal, Qt::ControlModifier);
-        QTRY_COMPARE(editor.zoom(), 1.25);
+        QCOMPARE(editor.zoom(), 1.25);
+        // Presses in quick succession each act.
+        QTest::keyClick(&editor, Qt::Key_Equal, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(editor.zoom(), 1.75);
+        QCOMPARE(editor.percentLabel().text(), QStringLiteral("175%"));
+        QTest::keyClick(&editor, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Minus, Qt::ControlModifier);
         QTest::keyClick(&editor, Qt::Key_Minus, Qt::ControlModifier);
         QTRY_COMPARE(editor.zoom(), 1.0);
         QTest::keyClick(&editor, Qt::Key_Minus, Qt::ControlModifier);
@@ -249,14 +261,34 @@ private Q_SLOTS:
         PageEditorView editor(state);
         showAt(editor, QSize(900, 700));
         Filmstrip& strip = editor.filmstrip();
-        const auto centred = [&](const QUuid& id) {
-            const int middle = strip.horizontalScrollBar()->value() + strip.viewport()->width() / 2;
-            return qAbs(strip.item(id)->geometry().center().x() - middle) <= 1;
-        };
+        const auto centred = [&](const QUuid& id) { return offCentre(strip, id) <= 1; };
         QVERIFY(centred(ids[40]));
         state.open(ids[50]);
         QTRY_VERIFY(centred(ids[50]));
         QVERIFY(!strip.item(ids[0])->image());
+    }
+
+    // The current page that becomes wider or narrower (here turned a quarter and back;
+    // a crop does the same) stays in the middle, with the pages after it beside it.
+    void filmstripKeepsAResizedPageCentred() {
+        ViewWorkspace view(80);
+        AppState& state = view.state;
+        const QList<QUuid>& ids = view.ids;
+        state.open(ids[40]);
+        PageEditorView editor(state);
+        showAt(editor, QSize(900, 700));
+        Filmstrip& strip = editor.filmstrip();
+        QTRY_VERIFY(strip.item(ids[40])->image().has_value());
+        const int upright = strip.item(ids[40])->width();
+        for (const int turns : {1, 0}) {
+            QList<ScanPage> pages = state.document().pages();
+            pages[40].edits.rotation = turns;
+            pages[40].revision = QUuid::createUuid();
+            state.document().setPages(pages);
+            QTRY_COMPARE(strip.item(ids[40])->width() != upright, turns == 1);
+            QTRY_VERIFY2(offCentre(strip, ids[40]) <= 1,
+                         qPrintable(QString::number(offCentre(strip, ids[40]))));
+        }
     }
 
     // The editor follows the editing page and shows nothing without one.
