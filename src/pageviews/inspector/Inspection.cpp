@@ -35,4 +35,12 @@ QString sizeText(const ScanPage& page) {
                              width / dpi, height / dpi, int(dpi));
 }
 
+QString breakingAtParts(const QString& text) {
+    const QString separator = QStringLiteral(" \u00b7 ");
+    QStringList parts = text.split(separator);
+    for (QString& part : parts)
+        part.replace(QLatin1Char(' '), QChar(0x00A0));
+    return parts.join(separator);
+}
+
 } // namespace inspectortexts

@@ -27,5 +27,8 @@ QString header(int count);
 // The page's paper size with its size in inches, or its pixel size, inches and resolution:
 // "A4 · 8.3×11.7 in", "2480×3508 px · 8.3×11.7 in · 300 dpi".
 QString sizeText(const ScanPage& page);
+// `text` as shown on lines that may break only between its " · " parts: "300 dpi" never
+// leaves its unit alone on the next line.
+QString breakingAtParts(const QString& text);
 
 } // namespace inspectortexts

@@ -40,7 +40,6 @@ InspectorView::InspectorView(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), stack_(new QStackedLayout(this)) {
     empty_ = makeEmptyState();
     stack_->addWidget(empty_);
-    stack_->addWidget(makeForm());
     connect(&state, &AppState::selectionChanged, this, &InspectorView::refresh);
     connect(&state, &AppState::editingPageIDChanged, this, &InspectorView::refresh);
     connect(&state, &AppState::documentChanged, this, &InspectorView::refresh);
@@ -66,27 +65,32 @@ QWidget* InspectorView::makeEmptyState() {
     return hint;
 }
 
-QWidget* InspectorView::makeForm() {
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget(scroll_);
-    auto* layout = new QVBoxLayout(form);
+const InspectorView::Form& InspectorView::form() {
+    if (form_.scroll)
+        return form_;
+    Form& f = form_;
+    f.scroll = new QScrollArea(this);
+    f.scroll->setFrameShape(QFrame::NoFrame);
+    f.scroll->setWidgetResizable(true);
+    f.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget(f.scroll);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(16);
-    pageGroup_ = new FormGroup(inspectortexts::header(1), form);
-    pageGroup_->rows().addWidget(labelledValue(tr("Size"), size_, pageGroup_));
-    pageGroup_->rows().addWidget(labelledValue(tr("Source"), source_, pageGroup_));
-    enhance_ = new EnhanceSection(state_, form);
-    geometry_ = new GeometrySection(state_, form);
-    text_ = new TextSection(state_, form);
-    for (QWidget* section : {static_cast<QWidget*>(pageGroup_), static_cast<QWidget*>(enhance_),
-                             static_cast<QWidget*>(geometry_), static_cast<QWidget*>(text_)})
+    f.pageGroup = new FormGroup(inspectortexts::header(1), page);
+    f.pageGroup->rows().addWidget(labelledValue(tr("Size"), f.size, f.pageGroup));
+    f.pageGroup->rows().addWidget(labelledValue(tr("Source"), f.source, f.pageGroup));
+    f.enhance = new EnhanceSection(state_, page);
+    f.geometry = new GeometrySection(state_, page);
+    f.text = new TextSection(state_, page);
+    for (QWidget* section : {static_cast<QWidget*>(f.pageGroup), static_cast<QWidget*>(f.enhance),
+                             static_cast<QWidget*>(f.geometry), static_cast<QWidget*>(f.text)})
         layout->addWidget(section);
     layout->addStretch(1);
-    scroll_->setWidget(form);
-    return scroll_;
+    f.scroll->setWidget(page);
+    stack_->addWidget(f.scroll);
+    stack_->setCurrentWidget(empty_);
+    return form_;
 }
 
 bool InspectorView::showsEmptyState() const {
@@ -99,14 +103,15 @@ void InspectorView::refresh() {
         stack_->setCurrentWidget(empty_);
         return;
     }
-    stack_->setCurrentWidget(scroll_);
+    const Form& f = form();
+    stack_->setCurrentWidget(f.scroll);
     const ScanPage& page = *inspection.first;
-    pageGroup_->setHeader(inspectortexts::header(inspection.count()));
-    size_->setText(inspectortexts::sizeText(page));
-    source_->setText(page.origin);
-    enhance_->present(inspection);
-    geometry_->present(inspection);
-    text_->setVisible(inspection.count() == 1);
+    f.pageGroup->setHeader(inspectortexts::header(inspection.count()));
+    f.size->setText(inspectortexts::breakingAtParts(inspectortexts::sizeText(page)));
+    f.source->setText(page.origin);
+    f.enhance->present(inspection);
+    f.geometry->present(inspection);
+    f.text->setVisible(inspection.count() == 1);
     if (inspection.count() == 1)
-        text_->present(inspection);
+        f.text->present(inspection);
 }

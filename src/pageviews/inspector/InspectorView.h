@@ -26,26 +26,33 @@ public:
     ~InspectorView() override;
 
     bool showsEmptyState() const;
-    FormGroup& pageGroup() const { return *pageGroup_; }
-    QLabel& sizeValue() const { return *size_; }
-    QLabel& sourceValue() const { return *source_; }
-    EnhanceSection& enhance() const { return *enhance_; }
-    GeometrySection& geometry() const { return *geometry_; }
-    TextSection& text() const { return *text_; }
+    // The form's parts; the form is made when first needed.
+    FormGroup& pageGroup() { return *form().pageGroup; }
+    QLabel& sizeValue() { return *form().size; }
+    QLabel& sourceValue() { return *form().source; }
+    EnhanceSection& enhance() { return *form().enhance; }
+    GeometrySection& geometry() { return *form().geometry; }
+    TextSection& text() { return *form().text; }
 
 private:
+    struct Form {
+        QScrollArea* scroll = nullptr;
+        FormGroup* pageGroup = nullptr;
+        QLabel* size = nullptr;
+        QLabel* source = nullptr;
+        EnhanceSection* enhance = nullptr;
+        GeometrySection* geometry = nullptr;
+        TextSection* text = nullptr;
+    };
+
     QWidget* makeEmptyState();
-    QWidget* makeForm();
+    // The form, made the first time a page is inspected: until then only the hint shows,
+    // and the window comes up sooner without it.
+    const Form& form();
     void refresh();
 
     AppState& state_;
     QStackedLayout* stack_;
     QWidget* empty_;
-    QScrollArea* scroll_;
-    FormGroup* pageGroup_;
-    QLabel* size_;
-    QLabel* source_;
-    EnhanceSection* enhance_;
-    GeometrySection* geometry_;
-    TextSection* text_;
+    Form form_;
 };

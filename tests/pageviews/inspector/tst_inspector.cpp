@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 
@@ -55,8 +56,11 @@ private Q_SLOTS:
         const QList<QUuid> ids = addPages(state, 2);
         InspectorView inspector(state);
         QVERIFY(inspector.showsEmptyState());
+        // The form is made only once a page is inspected.
+        QVERIFY(!inspector.findChild<QScrollArea*>());
         state.setSelection({ids[1]});
         QVERIFY(!inspector.showsEmptyState());
+        QVERIFY(inspector.findChild<QScrollArea*>());
         state.setSelection({missingID()});
         QVERIFY(inspector.showsEmptyState());
     }
@@ -78,7 +82,8 @@ private Q_SLOTS:
         InspectorView inspector(state);
         showAt(inspector, QSize(300, 900));
         QCOMPARE(inspector.pageGroup().header(), QStringLiteral("3 Pages"));
-        QCOMPARE(inspector.sizeValue().text(), QStringLiteral("A3 \u00b7 12\u00d716.5 in"));
+        // The label breaks lines only between parts: "12×16.5 in" keeps its unit.
+        QCOMPARE(inspector.sizeValue().text(), QStringLiteral("A3 \u00b7 12\u00d716.5\u00a0in"));
         QCOMPARE(inspector.sourceValue().text(), QStringLiteral("scan.pdf"));
         for (const EnhanceButton* mode : inspector.enhance().modes())
             QCOMPARE(mode->current(), mode->mode() == EnhanceMode::grayscale);
@@ -176,6 +181,11 @@ private Q_SLOTS:
         if (paper >= 0)
             page.edits.paper = paperSizeFromRawValue(paper);
         QCOMPARE(inspectortexts::sizeText(page), text);
+        // Shown, the text breaks only between its parts.
+        const QString shown = inspectortexts::breakingAtParts(text);
+        QCOMPARE(QString(shown).replace(QChar(0x00A0), QLatin1Char(' ')), text);
+        for (const QString& part : shown.split(QStringLiteral(" \u00b7 ")))
+            QVERIFY2(!part.contains(QLatin1Char(' ')), qPrintable(part));
     }
 
     // A single page offers its crop buttons; Crop… hands over to the editor's crop mode.
