@@ -53,8 +53,20 @@ QString ContinuityCameraAnchor::noCaptureItemsText() {
     return QStringLiteral("No phone capture service found");
 }
 
+CaptureServiceWatch& CaptureServiceWatch::shared() {
+    static CaptureServiceWatch watch;
+    return watch;
+}
+
 void ContinuityCameraAnchor::setCaptureService(CaptureService service) {
+    const bool had = hasCaptureService();
     captureService() = std::move(service);
+    if (had != hasCaptureService())
+        Q_EMIT CaptureServiceWatch::shared().changed();
+}
+
+bool ContinuityCameraAnchor::hasCaptureService() {
+    return bool(captureService());
 }
 
 bool ContinuityCameraAnchor::isInWindow() const {

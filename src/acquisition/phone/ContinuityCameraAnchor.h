@@ -16,6 +16,22 @@
 
 class QMimeData;
 
+// Announces when a phone capture service is plugged in or removed, so that the places
+// offering phone capture show themselves only while one exists.
+// Thread: main thread.
+class CaptureServiceWatch final : public QObject {
+    Q_OBJECT
+
+public:
+    static CaptureServiceWatch& shared();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    CaptureServiceWatch() = default;
+};
+
 // An invisible widget at a place of the window from which a phone's capture menu opens,
 // and to which what the phone captured comes back.
 //
@@ -49,8 +65,10 @@ public:
     static QString menuTitle();
     static QString noCaptureItemsText();
 
-    // The one capture service, for every anchor; none by default.
+    // The one capture service, for every anchor; none by default. Setting or removing it
+    // is announced by CaptureServiceWatch.
     static void setCaptureService(CaptureService service);
+    static bool hasCaptureService();
 
     // Receivers of a capture; unset ones drop it.
     std::function<void(const QByteArray& pdf)> onPDF;

@@ -1,5 +1,6 @@
 #include "shell/emptystate/EmptyStateView.h"
 
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "acquisition/phone/ContinuityCameraHost.h"
 #include "shell/style/Icons.h"
 #include "workspace/state/ScannerController.h"
@@ -9,7 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int hintWidth = 380;
 
 QPushButton* largeButton(const QString& title, ShellIcon icon) {
     auto* button = new QPushButton(icons::icon(icon), title);
@@ -37,7 +42,6 @@ EmptyStateView::EmptyStateView(AppState& state, ShellActions actions, QWidget* p
     hint_->setObjectName(QStringLiteral("hint"));
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignCenter);
-    hint_->setMaximumWidth(380);
     hint_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     hint_->setForegroundRole(QPalette::PlaceholderText);
 
@@ -77,6 +81,8 @@ EmptyStateView::EmptyStateView(AppState& state, ShellActions actions, QWidget* p
     column->addLayout(buttons);
     column->addStretch(1);
 
+    connect(&CaptureServiceWatch::shared(), &CaptureServiceWatch::changed, this,
+            &EmptyStateView::refresh);
     connect(&state_.scanner(), &ScannerController::selectedChanged, this, &EmptyStateView::refresh);
     connect(&state_.scanner(), &ScannerController::phaseChanged, this, &EmptyStateView::refresh);
     refresh();
@@ -87,6 +93,11 @@ QString EmptyStateView::scannerHint() {
               "to photograph documents, or drop images and PDFs here.");
 }
 
+QString EmptyStateView::scannerHintWithoutPhone() {
+    return tr("Insert a sheet to scan it automatically, or press Scan (Ctrl+R). Drop images and "
+              "PDFs here.");
+}
+
 QString EmptyStateView::noScannerHint() {
     return tr("Connect or turn on your scanner, or drop images and PDFs here.");
 }
@@ -94,6 +105,34 @@ QString EmptyStateView::noScannerHint() {
 void EmptyStateView::refresh() {
     const ScannerController& scanner = state_.scanner();
     const bool selected = scanner.selected().has_value();
-    hint_->setText(selected ? scannerHint() : noScannerHint());
+    // Phone capture is offered only while a capture service is plugged in.
+    const bool phone = ContinuityCameraAnchor::hasCaptureService();
+    const QString hint = !selected ? noScannerHint()
+                         : phone   ? scannerHint()
+                                   : scannerHintWithoutPhone();
+    if (hint != hint_->text()) {
+        hint_->setText(hint);
+        hint_->setMaximumWidth(balancedWidth(hint_->fontMetrics(), hint, hintWidth));
+    }
+    phone_->setHidden(!phone);
     scan_->setEnabled(selected && !scanner.isScanning());
+}
+
+// Lines filled evenly: the narrowest width up to `maximum` at which `text` wraps onto no
+// more lines than at `maximum`, so that no word is left alone on the last line.
+int EmptyStateView::balancedWidth(const QFontMetrics& metrics, const QString& text, int maximum) {
+    const auto height = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    };
+    const int lines = height(maximum);
+    int narrow = 1;
+    int wide = maximum;
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (height(middle) > lines)
+            narrow = middle + 1;
+        else
+            wide = middle;
+    }
+    return std::min(maximum, wide + 2); // a little room for the label's own layout
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppState;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 
@@ -12,7 +13,8 @@ class QPushButton;
 // depends on whether a scanner is in use, and the buttons "Scan", "Use iPhone…" and
 // "Import…". Scan is disabled while no scanner is selected or a scan runs; the other two
 // never are. The "Use iPhone…" button is the place from which the phone's capture menu
-// opens while this view is shown.
+// opens while this view is shown. While no phone capture service is plugged in, the
+// phone button and the hint's sentence about the phone are left out.
 //
 // Thread: main thread. `state` must outlive the view.
 class EmptyStateView final : public QWidget {
@@ -21,8 +23,10 @@ class EmptyStateView final : public QWidget {
 public:
     EmptyStateView(AppState& state, ShellActions actions, QWidget* parent = nullptr);
 
-    static QString scannerHint();   // a scanner is in use
-    static QString noScannerHint(); // none is
+    static QString scannerHint();             // a scanner is in use
+    static QString scannerHintWithoutPhone(); // the same, without phone capture
+    static QString noScannerHint();           // none is
+    static int balancedWidth(const QFontMetrics& metrics, const QString& text, int maximum);
 
     QPushButton* scanButton() const { return scan_; }
     QPushButton* phoneButton() const { return phone_; }

@@ -1,5 +1,6 @@
 #include "shell/menus/AppCommands.h"
 
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "shell/style/Shortcuts.h"
 #include "workspace/state/AppState.h"
 #include "workspace/state/ScanDocument.h"
@@ -42,6 +43,11 @@ void AppCommands::makeActions() {
              if (phone)
                  phone(AppState::PhonePlace::window);
          });
+    // Offered only while a phone capture service is plugged in.
+    QAction* phone = action(Command::scanWithPhone);
+    phone->setVisible(ContinuityCameraAnchor::hasCaptureService());
+    connect(&CaptureServiceWatch::shared(), &CaptureServiceWatch::changed, phone,
+            [phone] { phone->setVisible(ContinuityCameraAnchor::hasCaptureService()); });
     make(Command::import, tr("Import Images or PDFs…"), shortcuts::import(),
          [&s] { s.importWithPanel(); });
     make(Command::save, tr("Save…"), shortcuts::save(), [&s] { s.setShowExport(true); });

@@ -1,5 +1,6 @@
 #include "shell/sidebar/PhoneScanButton.h"
 
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "acquisition/phone/ContinuityCameraHost.h"
 #include "shell/style/Icons.h"
 #include "workspace/state/AppState.h"
@@ -16,6 +17,11 @@ PhoneScanButton::PhoneScanButton(AppState& state, QWidget* parent)
     connect(this, &QPushButton::clicked, this,
             [this] { state_.scanWithPhone(AppState::PhonePlace::sidebar); });
     ContinuityCameraHost(state_, AppState::PhonePlace::sidebar).makeView(*this);
+    // Offered only while a phone capture service is plugged in: without one the menu
+    // could offer nothing.
+    setHidden(!ContinuityCameraAnchor::hasCaptureService());
+    connect(&CaptureServiceWatch::shared(), &CaptureServiceWatch::changed, this,
+            [this] { setVisible(ContinuityCameraAnchor::hasCaptureService()); });
 }
 
 QString PhoneScanButton::helpText() {

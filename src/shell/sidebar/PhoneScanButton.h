@@ -5,7 +5,8 @@
 class AppState;
 
 // "Scan with iPhone" under the scan button: opens the phone's capture menu at the sidebar's
-// own invisible anchor, which lies behind this button, so the menu opens here.
+// own invisible anchor, which lies behind this button, so the menu opens here. Hidden
+// while no phone capture service is plugged in.
 //
 // Thread: main thread. `state` must outlive the button.
 class PhoneScanButton final : public QPushButton {

@@ -1,3 +1,4 @@
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "common/TestRegistry.h"
 #include "common/TestSupport.h"
 #include "engine/imaging/ImageProcessor.h"
@@ -6,11 +7,13 @@
 #include "shell/mainwindow/FileDrop.h"
 #include "shell/mainwindow/PageArea.h"
 #include "shell/mainwindow/StatusOverlay.h"
+#include "shell/sidebar/PhoneScanButton.h"
 #include "workspace/state/ScanDocument.h"
 #include "workspace/support/FakeEngine.h"
 #include "workspace/support/PageFixtures.h"
 #include "workspace/support/TestWorkspace.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+#include <QVBoxLayout>
 
 using Content = PageArea::Content;
 Q_DECLARE_METATYPE(Content)
@@ -116,15 +121,73 @@ private Q_SLOTS:
 
         w.scanner->setSelected(ScannerDevice{QStringLiteral("test:0"), {}, {}, {}, {}, {}});
         w.scanner->setPhase(ScannerPhase{ScannerPhase::Kind::ready, 0, {}});
-        QCOMPARE(view.hintLabel()->text(), EmptyStateView::scannerHint());
+        QCOMPARE(view.hintLabel()->text(), EmptyStateView::scannerHintWithoutPhone());
         QVERIFY(view.scanButton()->isEnabled());
         view.scanButton()->click();
         QCOMPARE(w.scanner->scanCalls, 1);
         w.scanner->setPhase(ScannerPhase::scanning(1));
         QVERIFY(!view.scanButton()->isEnabled());
-        QCOMPARE(view.hintLabel()->text(), EmptyStateView::scannerHint());
+        QCOMPARE(view.hintLabel()->text(), EmptyStateView::scannerHintWithoutPhone());
         view.phoneButton()->click();
         QCOMPARE(phones, QList<AppState::PhonePlace>{AppState::PhonePlace::center});
+    }
+
+    // Phone capture is offered only while a capture service is plugged in: the empty
+    // state's button and its sentence about the phone, and the sidebar's phone button.
+    void phoneEntryPointsNeedACaptureService() {
+        struct NoService {
+            ~NoService() { ContinuityCameraAnchor::setCaptureService({}); }
+        } noService;
+        testing::TestWorkspace w;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new EmptyStateView(*w.state, {});
+        auto* sidebarButton = new PhoneScanButton(*w.state);
+        column->addWidget(view);
+        column->addWidget(sidebarButton);
+        w.scanner->setSelected(ScannerDevice{QStringLiteral("test:0"), {}, {}, {}, {}, {}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto offered = [&] {
+            return QList<bool>{view->phoneButton()->isVisible(), sidebarButton->isVisible(),
+                               view->hintLabel()->text() == EmptyStateView::scannerHint()};
+        };
+        QCOMPARE(offered(), (QList<bool>{false, false, false}));
+        QCOMPARE(view->hintLabel()->text(), EmptyStateView::scannerHintWithoutPhone());
+        QVERIFY(!view->hintLabel()->text().contains(QStringLiteral("iPhone")));
+        ContinuityCameraAnchor::setCaptureService([](QMenu&, ContinuityCameraAnchor&) {});
+        QCOMPARE(offered(), (QList<bool>{true, true, true}));
+        ContinuityCameraAnchor::setCaptureService({});
+        QCOMPARE(offered(), (QList<bool>{false, false, false}));
+    }
+
+    // The hint's lines are filled evenly: its last line is never a lone word.
+    void emptyStateHintKeepsWordsTogether_data() {
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("no scanner") << EmptyStateView::noScannerHint();
+        QTest::newRow("scanner") << EmptyStateView::scannerHint();
+        QTest::newRow("scanner, no phone") << EmptyStateView::scannerHintWithoutPhone();
+    }
+    void emptyStateHintKeepsWordsTogether() {
+        QFETCH(QString, hint);
+        const QFontMetrics metrics(QApplication::font());
+        const int width = EmptyStateView::balancedWidth(metrics, hint, 380);
+        QVERIFY(width <= 380);
+        const auto lines = [&](int w) {
+            return metrics.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, hint).height() /
+                   metrics.lineSpacing();
+        };
+        QCOMPARE(lines(width), lines(380));
+        // The last line at that width holds more than one word.
+        QTextLayout layout(hint, QApplication::font());
+        layout.beginLayout();
+        QString last;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            last = hint.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        QVERIFY2(last.contains(QLatin1Char(' ')), qPrintable(last));
     }
 
     void droppedFilesAreOrderedByName_data() {

@@ -1,3 +1,4 @@
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "common/TestRegistry.h"
 #include "common/TestSupport.h"
 #include "shell/menus/AppCommands.h"
@@ -57,6 +58,18 @@ class TestAppCommands : public QObject {
 private Q_SLOTS:
     void init() { testing::clearUserDefaults(); }
 
+    // "Scan with iPhone or iPad…" is offered only while a phone capture service is
+    // plugged in; hidden, its shortcut does nothing either.
+    void phoneCommandNeedsACaptureService() {
+        Fixture f;
+        QVERIFY(!f[Command::scanWithPhone]->isVisible());
+        ContinuityCameraAnchor::setCaptureService([](QMenu&, ContinuityCameraAnchor&) {});
+        QVERIFY(f[Command::scanWithPhone]->isVisible());
+        QVERIFY(f[Command::scanWithPhone]->isEnabled());
+        ContinuityCameraAnchor::setCaptureService({});
+        QVERIFY(!f[Command::scanWithPhone]->isVisible());
+    }
+
     void menusHoldTheCommandsInOrder() {
         Fixture f;
         QMenuBar bar;
@@ -108,6 +121,13 @@ private Q_SLOTS:
         QFETCH(Command, command);
         QFETCH(bool, withoutPages);
         QFETCH(bool, withPages);
+        // The phone command is there at all only with a capture service.
+        struct Service {
+            Service() {
+                ContinuityCameraAnchor::setCaptureService([](QMenu&, ContinuityCameraAnchor&) {});
+            }
+            ~Service() { ContinuityCameraAnchor::setCaptureService({}); }
+        } service;
         Fixture f;
         QCOMPARE(f[command]->isEnabled(), withoutPages);
         testing::addPages(f.state(), 2);
