@@ -149,8 +149,11 @@ QString PreferencesWindow::exampleName(const QString& nameTemplate, const QDateT
 
 QString PreferencesWindow::versionText(const std::optional<QString>& version,
                                        const std::optional<QString>& build) {
-    return QStringLiteral("Paperloom ") + version.value_or(QStringLiteral("dev")) +
-           QStringLiteral(" (build ") + build.value_or(QStringLiteral("0")) + QLatin1Char(')');
+    // As the About window shows it: the build part only when the build knows its number.
+    QString text = QStringLiteral("Paperloom ") + version.value_or(QStringLiteral("dev"));
+    if (build)
+        text += QStringLiteral(" (build ") + *build + QLatin1Char(')');
+    return text;
 }
 
 QString PreferencesWindow::abbreviatedPath(const QString& path) {

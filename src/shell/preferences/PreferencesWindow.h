@@ -31,7 +31,8 @@ public:
     // The template laid out with the sample document: "Capital Vision Care", reference
     // "5010346S", 28 October 2026 at noon on the local calendar, 2 pages, at `now`.
     static QString exampleName(const QString& nameTemplate, const QDateTime& now);
-    // "Paperloom 1.2 (build 34)"; "dev" and "0" stand for what is missing.
+    // "Paperloom 1.2 (build 34)", "Paperloom 1.2" without a build number; "dev" stands for
+    // a missing version.
     static QString versionText(const std::optional<QString>& version,
                                const std::optional<QString>& build);
     // `path` with the home folder written "~".

@@ -2,6 +2,7 @@
 
 #include "shell/sidebar/ScannerInfoView.h"
 
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -24,13 +25,20 @@ ScannerInfoPopover::ScannerInfoPopover(AppState& state, QWidget* parent)
 }
 
 QPoint ScannerInfoPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen,
-                                     Qt::LayoutDirection direction) {
-    const bool leftToRight = direction == Qt::LeftToRight;
-    int x = leftToRight ? anchor.right() + 1 + gap : anchor.left() - gap - size.width();
+                                     Qt::LayoutDirection direction, int keepBelow) {
+    const int after = anchor.right() + 1 + gap;
+    const int before = anchor.left() - gap - size.width();
+    const bool roomAfter = after + size.width() <= screen.right() + 1;
+    const bool roomBefore = before >= screen.left();
+    int x = direction == Qt::LeftToRight ? (roomAfter || !roomBefore ? after : before)
+                                         : (roomBefore || !roomAfter ? before : after);
+    // Level with the anchor, kept inside the area and off the menu bar where it fits.
+    QRect area = screen;
+    if (keepBelow > area.top() && area.bottom() + 1 - keepBelow >= size.height())
+        area.setTop(keepBelow);
     int y = anchor.center().y() - size.height() / 2;
-    // Kept on the screen: moved along the anchor, then over it when the side is too narrow.
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     return {x, y};
 }
 
@@ -40,7 +48,11 @@ void ScannerInfoPopover::showAt(const QWidget& anchor) {
     const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     const QScreen* screen = anchor.screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size() * 4);
-    move(placement(global, size(), area, anchor.layoutDirection()));
+    int keepBelow = INT_MIN;
+    if (const QMenuBar* menuBar = anchor.window()->findChild<QMenuBar*>();
+        menuBar && menuBar->isVisible())
+        keepBelow = menuBar->mapToGlobal(QPoint(0, menuBar->height())).y();
+    move(placement(global, size(), area, anchor.layoutDirection(), keepBelow));
     if (!isVisible())
         show();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 #include <QFrame>
 
 class AppState;
@@ -21,9 +23,11 @@ public:
     // Shows the popover at `anchor`, or moves it there when it is shown.
     void showAt(const QWidget& anchor);
     // Where the popover's top-left corner goes for an anchor at `anchor` (global
-    // coordinates) on a screen with the available area `screen`.
+    // coordinates) on a screen with the available area `screen`: beside the anchor on its
+    // trailing side, else on its leading side, level with it, inside the area and, where
+    // it fits, below `keepBelow` (the bottom of the window's menu bar).
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen,
-                            Qt::LayoutDirection direction);
+                            Qt::LayoutDirection direction, int keepBelow = INT_MIN);
 
 Q_SIGNALS:
     // The popover was closed, by the user or by hiding it.

@@ -68,11 +68,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("about");
         QTest::newRow("both") << text("1.2") << text("34") << "Paperloom 1.2 (build 34)"
                               << "Version 1.2 (build 34)";
-        QTest::newRow("no build") << text("1.2") << text(nullptr) << "Paperloom 1.2 (build 0)"
+        QTest::newRow("no build") << text("1.2") << text(nullptr) << "Paperloom 1.2"
                                   << "Version 1.2";
         QTest::newRow("no version") << text(nullptr) << text("7") << "Paperloom dev (build 7)"
                                     << "Version \u2014 (build 7)";
-        QTest::newRow("neither") << text(nullptr) << text(nullptr) << "Paperloom dev (build 0)"
+        QTest::newRow("neither") << text(nullptr) << text(nullptr) << "Paperloom dev"
                                  << "Version \u2014";
     }
     void versionTexts() {

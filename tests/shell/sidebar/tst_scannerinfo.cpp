@@ -226,23 +226,35 @@ private Q_SLOTS:
     void popoverSitsBesideItsAnchorOnTheScreen_data() {
         QTest::addColumn<QRect>("anchor");
         QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("keepBelow");
         QTest::addColumn<QPoint>("corner");
-        const QRect screen(0, 0, 1600, 1000);
+        const int none = INT_MIN;
         QTest::newRow("trailing side, level")
-            << QRect(20, 300, 200, 20) << int(Qt::LeftToRight) << QPoint(226, 109);
-        QTest::newRow("right to left")
-            << QRect(1300, 300, 200, 20) << int(Qt::RightToLeft) << QPoint(1300 - 6 - 400, 109);
+            << QRect(20, 300, 200, 20) << int(Qt::LeftToRight) << none << QPoint(226, 109);
+        QTest::newRow("right to left") << QRect(1300, 300, 200, 20) << int(Qt::RightToLeft) << none
+                                       << QPoint(1300 - 6 - 400, 109);
         QTest::newRow("near the top")
-            << QRect(20, 10, 200, 20) << int(Qt::LeftToRight) << QPoint(226, 0);
-        QTest::newRow("no room beside")
-            << QRect(1400, 900, 190, 20) << int(Qt::LeftToRight) << QPoint(1200, 600);
+            << QRect(20, 10, 200, 20) << int(Qt::LeftToRight) << none << QPoint(226, 0);
+        // A window at the top of the screen: its menu bar stays in sight.
+        QTest::newRow("under the menu bar")
+            << QRect(20, 60, 200, 20) << int(Qt::LeftToRight) << 30 << QPoint(226, 30);
+        QTest::newRow("too tall to stay under the menu bar")
+            << QRect(20, 60, 200, 20) << int(Qt::LeftToRight) << 700 << QPoint(226, 0);
+        // No room on the trailing side: the leading side, never over the anchor.
+        QTest::newRow("no room after")
+            << QRect(1400, 900, 190, 20) << int(Qt::LeftToRight) << none << QPoint(994, 600);
+        QTest::newRow("no room before, right to left")
+            << QRect(10, 300, 190, 20) << int(Qt::RightToLeft) << none << QPoint(206, 109);
+        QTest::newRow("no room either side")
+            << QRect(0, 300, 1600, 20) << int(Qt::LeftToRight) << none << QPoint(1200, 109);
     }
     void popoverSitsBesideItsAnchorOnTheScreen() {
         QFETCH(QRect, anchor);
         QFETCH(int, direction);
+        QFETCH(int, keepBelow);
         QFETCH(QPoint, corner);
         QCOMPARE(ScannerInfoPopover::placement(anchor, QSize(400, 400), QRect(0, 0, 1600, 1000),
-                                               Qt::LayoutDirection(direction)),
+                                               Qt::LayoutDirection(direction), keepBelow),
                  corner);
     }
 };

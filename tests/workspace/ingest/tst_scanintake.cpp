@@ -178,6 +178,38 @@ private Q_SLOTS:
         QVERIFY(logLines().contains(QStringLiteral("looks like no paper; keeping untrimmed page")));
     }
 
+    // A blank sheet from the scanner is removed again with the same toast as any blank
+    // page; a sheet the intake took for no paper is announced first, and still removed
+    // with that toast when it is blank.
+    void blankScannedSheetIsRemovedWithItsToast_data() {
+        QTest::addColumn<bool>("noPaper");
+        QTest::newRow("white sheet") << false;
+        QTest::newRow("taken for no paper") << true;
+    }
+    void blankScannedSheetIsRemovedWithItsToast() {
+        QFETCH(bool, noPaper);
+        FakeEngine engine;
+        engine.scriptedLoads = {{LoadedImage{pageImage(90, true), 300}}};
+        PageImaging imaging = engine.imaging();
+        if (noPaper) // nothing but backing after trimming: the untrimmed sheet is kept
+            imaging.isAllBacking = [](const QImage&) { return true; };
+        TestWorkspace workspace(imaging, engine.recognition());
+        AppState& state = *workspace.state;
+        QTRY_VERIFY(state.visionReady());
+        QList<std::optional<QString>> toasts;
+        connect(&state, &AppState::toastChanged, this, [&] {
+            if (state.toast())
+                toasts.append(state.toast());
+        });
+        workspace.scanner->onPageScanned(scanFile(QStringLiteral("scan-blank")), 300);
+        QTRY_COMPARE(state.toast(), std::optional(texts::removedBlankPage()));
+        QVERIFY(state.document().pages().isEmpty());
+        QCOMPARE(toasts.last(), std::optional(texts::removedBlankPage()));
+        QCOMPARE(toasts.contains(std::optional(texts::pageLooksEmpty())), noPaper);
+        state.document().undo();
+        QCOMPARE(widths(state), QList<int>{90});
+    }
+
     // Files load side by side; a later file that is read first still waits for its turn.
     void imagesOfFilesArriveInFileOrder() {
         FakeEngine engine;
