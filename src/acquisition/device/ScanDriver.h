@@ -33,6 +33,9 @@ public:
     // Opens a session: `sessionOpened`, then `deviceReady` with the current unit. A second
     // request while one is pending or open is dropped.
     virtual void openSession(const QString& deviceId) = 0;
+    // Closes the session at once: nothing more of it is reported, not even the end of a
+    // scan that was running on it (the caller ends that itself). A session opened again
+    // afterwards opens the device only once it has been closed.
     virtual void closeSession(const QString& deviceId) = 0;
     virtual bool hasOpenSession(const QString& deviceId) const = 0;
 

@@ -1,6 +1,7 @@
 #include "acquisition/sane/SaneConnection.h"
 
 #include "acquisition/sane/SaneDriver.h"
+#include "acquisition/sane/SaneGate.h"
 #include "acquisition/sane/SaneLibrary.h"
 #include "acquisition/sane/SaneStatus.h"
 #include "acquisition/sane/SaneThread.h"
@@ -16,17 +17,22 @@ quint64 nextSerial() {
 
 } // namespace
 
-SaneConnection::SaneConnection(SaneDriver& driver, QString deviceId, QString deviceType)
+SaneConnection::SaneConnection(SaneDriver& driver, QString deviceId, QString deviceType,
+                               std::shared_ptr<SaneThread> thread)
     : driver_(driver), id_(std::move(deviceId)), type_(std::move(deviceType)),
-      serial_(nextSerial()), thread_(std::make_shared<SaneThread>(&driver)) {}
+      serial_(nextSerial()),
+      thread_(thread ? std::move(thread) : std::make_shared<SaneThread>(&driver)) {}
 
 SaneConnection::~SaneConnection() = default;
 
 template <typename Work, typename Apply> void SaneConnection::run(Work work, Apply apply) {
     SaneDriver* driver = &driver_;
     thread_->post([work = std::move(work), apply = std::move(apply), link = thread_->link(), driver,
-                   id = id_, serial = serial_]() mutable {
-        auto result = work(link);
+                   id = id_, serial = serial_, limit = driver_.options_.limits.call]() mutable {
+        auto result = [&] {
+            saneGate::DeviceWork hold(link, limit);
+            return work(link);
+        }();
         SaneThread::deliver(link, [driver, id, serial, apply = std::move(apply),
                                    result = std::move(result)]() mutable {
             SaneConnection* self = driver->connection(id);
@@ -145,7 +151,10 @@ void SaneConnection::sensed(const SensorReading& reading) {
 
 std::shared_ptr<SaneThread> SaneConnection::close() {
     *cancel_ = true;
-    thread_->post([slot = slot_] { slot->device.reset(); });
+    thread_->post([slot = slot_, link = thread_->link(), limit = driver_.options_.limits.call] {
+        saneGate::DeviceWork hold(link, limit);
+        slot->device.reset();
+    });
     return thread_;
 }
 

@@ -22,7 +22,10 @@ class SaneConnection {
 public:
     enum class State { opening, open };
 
-    SaneConnection(SaneDriver& driver, QString deviceId, QString deviceType);
+    // Works on `thread` when given: the worker of the device's last session, so that the
+    // new session is opened only after the old one is closed.
+    SaneConnection(SaneDriver& driver, QString deviceId, QString deviceType,
+                   std::shared_ptr<SaneThread> thread = nullptr);
     ~SaneConnection();
     SaneConnection(const SaneConnection&) = delete;
     SaneConnection& operator=(const SaneConnection&) = delete;

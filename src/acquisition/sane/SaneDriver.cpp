@@ -2,6 +2,7 @@
 
 #include "acquisition/device/ConnectionLabel.h"
 #include "acquisition/sane/SaneConnection.h"
+#include "acquisition/sane/SaneGate.h"
 #include "acquisition/sane/SaneLibrary.h"
 #include "acquisition/sane/SaneThread.h"
 
@@ -32,12 +33,16 @@ ScannerDevice deviceFrom(const SANE_Device& d) {
     return device;
 }
 
-// The devices SANE lists now, network ones included; none when SANE cannot start.
+// The devices SANE lists now, network ones included; none when SANE cannot start or a
+// device is at work.
 std::optional<QList<ScannerDevice>> listDevices(bool& started, const SaneThread::Link& link,
                                                 std::chrono::milliseconds limit) {
     if (!started)
         started = saneLibrary::acquire();
     if (!started)
+        return std::nullopt;
+    const saneGate::Listing gate;
+    if (!gate.listing())
         return std::nullopt;
     const SANE_Device** list = nullptr;
     SANE_Status status;
@@ -68,7 +73,7 @@ SaneDriver::~SaneDriver() {
     pollTimer_.stop();
     watchTimer_.stop();
     for (auto& [id, connection] : connections_)
-        retiring_.append(connection->close());
+        retiring_.append({id, connection->close()});
     connections_.clear();
     // Each worker closes its device first (a few seconds at most, or it is left behind);
     // SANE itself ends last, on the listing thread.
@@ -89,7 +94,8 @@ void SaneDriver::startBrowsing() {
 }
 
 void SaneDriver::poll() {
-    // Listing while a device is busy can disturb it on some backends: wait for a quiet moment.
+    // Listing while a device is busy can disturb it on some backends: wait for a quiet moment
+    // (the listing itself makes sure of it, see saneGate).
     if (polling_)
         return;
     for (const auto& [id, connection] : connections_)
@@ -141,14 +147,14 @@ void SaneDriver::watch() {
         if (SaneConnection* c = connection(id))
             c->reportIfHung();
     // Workers of closed sessions go once their queue is done.
-    retiring_.removeIf([](const std::shared_ptr<SaneThread>& thread) { return !thread->isBusy(); });
+    retiring_.removeIf([](const Retiring& r) { return !r.thread->isBusy(); });
 }
 
 void SaneDriver::retire(const QString& deviceId) {
     const auto it = connections_.find(deviceId);
     if (it == connections_.end())
         return;
-    retiring_.append(it->second->close());
+    retiring_.append({deviceId, it->second->close()});
     connections_.erase(it);
 }
 
@@ -162,8 +168,16 @@ void SaneDriver::openSession(const QString& deviceId) {
                                      [&](const ScannerDevice& d) { return d.id == deviceId; });
     if (device == devices_.cend() || connections_.count(deviceId))
         return;
+    // Still closing the device's last session: open it after that, on the same worker.
+    std::shared_ptr<SaneThread> worker;
+    const auto closing = std::find_if(retiring_.begin(), retiring_.end(),
+                                      [&](const Retiring& r) { return r.deviceId == deviceId; });
+    if (closing != retiring_.end()) {
+        worker = closing->thread;
+        retiring_.erase(closing);
+    }
     auto& c = connections_[deviceId];
-    c = std::make_unique<SaneConnection>(*this, deviceId, device->kind);
+    c = std::make_unique<SaneConnection>(*this, deviceId, device->kind, std::move(worker));
     c->open();
 }
 

@@ -16,6 +16,9 @@ class SaneThread;
 // The device layer on SANE. Devices are found by asking `sane_get_devices` again every few
 // seconds on a thread of its own (the first answer can take seconds); each device with a
 // session gets a thread of its own for all its calls. No SANE call runs on the main thread.
+// A device's next session works on the thread of its last one while that one still closes
+// the device, so a device is never opened before it was closed; listing devices waits for a
+// moment without work on any device.
 //
 // Every call has a time limit; a call that overruns it ends the request with "The scanner
 // is not responding", and its thread is left behind, so a hanging backend never holds up
@@ -64,7 +67,12 @@ private:
     std::shared_ptr<bool> started_ = std::make_shared<bool>(false);
     QList<ScannerDevice> devices_;
     std::map<QString, std::unique_ptr<SaneConnection>> connections_;
-    QList<std::shared_ptr<SaneThread>> retiring_;
+    // Workers of closed sessions, by device, until they have closed their device.
+    struct Retiring {
+        QString deviceId;
+        std::shared_ptr<SaneThread> thread;
+    };
+    QList<Retiring> retiring_;
     QTimer pollTimer_;
     QTimer watchTimer_;
 };

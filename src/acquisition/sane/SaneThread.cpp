@@ -86,9 +86,9 @@ SaneThread::Call::~Call() {
     link_->callDeadline.reset();
 }
 
-bool SaneThread::isHung() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->callDeadline && Clock::now() > *shared_->callDeadline;
+bool SaneThread::isHung(const Link& link) {
+    std::lock_guard lock(link->mutex);
+    return link->callDeadline && Clock::now() > *link->callDeadline;
 }
 
 bool SaneThread::isBusy() const {

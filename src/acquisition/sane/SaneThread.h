@@ -55,7 +55,8 @@ public:
     };
 
     // True when a call has run longer than its limit. Any thread.
-    bool isHung() const;
+    bool isHung() const { return isHung(shared_); }
+    static bool isHung(const Link& link);
     // Whether a job runs or waits.
     bool isBusy() const;
 

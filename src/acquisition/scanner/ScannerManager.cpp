@@ -133,7 +133,7 @@ void ScannerManager::select(const QString& deviceId) {
     if (device == list.cend())
         return;
     if (selected())
-        driver_->closeSession(selected()->id);
+        closeSession();
     pendingScan_ = false;
     snapshot_.reset();
     setSelected(*device);
@@ -154,13 +154,18 @@ void ScannerManager::reconnect() {
     // An opening under way is answered in time (or ends as not responding): no second one.
     if (opening_)
         return;
-    driver_->closeSession(selected()->id);
+    closeSession();
     openSession();
 }
 
 void ScannerManager::openSession() {
     opening_ = true;
     driver_->openSession(selected()->id);
+}
+
+void ScannerManager::closeSession() {
+    endInterruptedRun();
+    driver_->closeSession(selected()->id);
 }
 
 // Sessions ----------------------------------------------------------------------------------
@@ -189,6 +194,10 @@ void ScannerManager::deviceReady(const QString& id, const DeviceSnapshot& snapsh
 void ScannerManager::unitSelected(const QString& id, const DeviceSnapshot& snapshot,
                                   const std::optional<QString>& error) {
     if (!isSelected(id))
+        return;
+    // A switch asked for again while the first one's run already goes on: the run keeps
+    // its phase.
+    if (runActive_)
         return;
     snapshot_ = snapshot;
     if (error) {
@@ -249,7 +258,7 @@ void ScannerManager::openMaintenanceApp() {
     }
     // The utility needs the scanner: let go of it until the user comes back.
     if (selected() && driver_->hasOpenSession(selected()->id)) {
-        driver_->closeSession(selected()->id);
+        closeSession();
         changePhase({ScannerPhase::Kind::connecting, 0, {}});
     }
 }

@@ -66,10 +66,14 @@ private:
                       const std::optional<QString>& error);
     void deviceError(const QString& id, const QString& message);
     void openSession();
+    // Closes the selected scanner's session, ending the run on it first.
+    void closeSession();
     bool isSelected(const QString& id) const;
 
     // Scanning.
     ScanSource wantedUnit(const DeviceSnapshot& snapshot) const;
+    // A new run: its count and cancel flag reset, the unit switched first when needed.
+    void beginRun();
     void startScan();
     ScanJob configure(const ScanSettings& settings, const DeviceSnapshot& snapshot);
     void refreshCapabilities(const DeviceSnapshot& snapshot);
@@ -77,6 +81,9 @@ private:
     void scanCompleted(const QString& id, const ScanOutcome& outcome);
     // Ends the run under way, if any, when its device went away.
     void endRunWithoutDevice();
+    // Ends the run under way, if any, when its session is closed: like a cancelled run, its
+    // delivered pages stay and nothing more of it comes.
+    void endInterruptedRun();
     void finishRun(const std::optional<QString>& error);
 
     // Paper watch, continuous feeding and the scanner's button.
@@ -120,6 +127,9 @@ private:
     double currentDPI_ = 300.0;
     bool cancelled_ = false;
     bool runActive_ = false; // a scan was requested from the device and has not completed
+    // A press that came while a cancelled run was still ending: it starts the next run as
+    // soon as that one has ended.
+    bool scanAfterCancel_ = false;
 
     std::unique_ptr<ScannerTimer> paperWatch_;
     std::optional<bool> lastLoaded_; // the paper watch's last reading; none: not kept

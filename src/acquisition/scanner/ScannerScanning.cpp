@@ -28,12 +28,23 @@ ScanSource ScannerManager::wantedUnit(const DeviceSnapshot& snapshot) const {
 
 void ScannerManager::scan() {
     // A second press while pages come in would restart the count mid-run.
-    if (isScanning() || runActive_)
+    if (isScanning())
         return;
     if (!selected() || !driver_->hasOpenSession(selected()->id) || !snapshot_) {
         reconnect();
         return;
     }
+    if (runActive_) {
+        // A cancelled run still ends (its page is read to the end before the device is
+        // told): the press is taken now, and its run starts once that one has ended.
+        scanAfterCancel_ = true;
+        changePhase(ScannerPhase::scanning(1));
+        return;
+    }
+    beginRun();
+}
+
+void ScannerManager::beginRun() {
     cancelled_ = false;
     pageCounter_ = 0;
     const ScanSource wanted = wantedUnit(*snapshot_);
@@ -127,6 +138,13 @@ void ScannerManager::finishRun(const std::optional<QString>& error) {
     }
     if (onScanFinished)
         onScanFinished(std::nullopt);
+    if (scanAfterCancel_) {
+        scanAfterCancel_ = false;
+        if (selected() && snapshot_ && driver_->hasOpenSession(selected()->id)) {
+            beginRun();
+            return;
+        }
+    }
     const ScanSettings settings = settingsProvider();
     if (settings.continuousFeed && !cancelled_ && snapshot_ &&
         snapshot_->current.kind == ScanSource::feeder) {
@@ -137,6 +155,7 @@ void ScannerManager::finishRun(const std::optional<QString>& error) {
 }
 
 void ScannerManager::endRunWithoutDevice() {
+    scanAfterCancel_ = false;
     if (!runActive_)
         return;
     runActive_ = false;
@@ -144,9 +163,21 @@ void ScannerManager::endRunWithoutDevice() {
     finishRun(QStringLiteral("Scanner disconnected"));
 }
 
+void ScannerManager::endInterruptedRun() {
+    scanAfterCancel_ = false;
+    if (!runActive_)
+        return;
+    runActive_ = false;
+    cancelled_ = true;
+    scanLog("scan complete", pageCounter_, "pages", "session closed");
+    if (onScanFinished)
+        onScanFinished(std::nullopt);
+}
+
 void ScannerManager::cancel() {
     cancelled_ = true;
     pendingScan_ = false;
+    scanAfterCancel_ = false;
     stopFeeding();
     if (selected() && driver_->scanInProgress(selected()->id))
         driver_->cancelScan(selected()->id);

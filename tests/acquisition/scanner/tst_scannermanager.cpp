@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSettings>
 #include <QTest>
 
 using testing::ScannerFixture;
@@ -203,6 +204,10 @@ private Q_SLOTS:
         clock.start();
         f.manager.reset();
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        // The stuck device is no one's choice afterwards: a controller that chose it by itself
+        // would hold up every listing of devices while its opening runs.
+        QSettings(QStringLiteral("Paperloom"), QStringLiteral("Paperloom"))
+            .remove(ScannerManager::preferredScannerKey());
     }
 
     void testScanWhileScanningIsIgnored() {

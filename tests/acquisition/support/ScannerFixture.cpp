@@ -24,6 +24,7 @@ ScannerFixture::ScannerFixture(std::chrono::milliseconds openLimit) {
         finished.append(error);
     };
     manager->onButtonPress = [this] { ++buttonPresses; };
+    manager->onCleaningDue = [this](const ScannerCounter& counter) { cleaningDue.append(counter); };
     manager->onMaintenanceAppFailed = [this](const QString& message) {
         maintenanceFailures.append(message);
     };

@@ -28,6 +28,7 @@ struct ScannerFixture {
     QList<std::optional<QString>> finished;
     QList<ScannerPhase> phases; // every phase, in order
     QStringList maintenanceFailures;
+    QList<ScannerCounter> cleaningDue;
     int buttonPresses = 0;
     int readings = 0; // sensor readings that came back
 

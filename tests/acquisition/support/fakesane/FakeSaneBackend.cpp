@@ -5,12 +5,21 @@
 // One device per line:
 //   device NAME [vendor=V] [model=M] [type=T] [sources=A|B] [pages=N] [jam-after=N]
 //               [jam-on-read] [paper=0|1] [button=0|1] [status=TEXT] [hang-open]
+//               [read-delay=MS] [close-delay=MS] [area=WxH] [depth=8|16] [list-delay=MS]
 // Underscores in values stand for spaces. `pages` is the number of sheets in the feeder
 // for each run (both sides of a sheet with a duplex source); `jam-after` jams the feeder
 // after that many pages, as the next page starts or, with `jam-on-read`, once it has
 // started and is read; `paper` and `button` are what the paper sensor and the scan
 // button read now, `status` what a read-only status option reads; `hang-open` makes
-// opening never return.
+// opening never return; `read-delay` slows every read and `close-delay` the closing by
+// that many milliseconds; `area` is the scan area set when the device opens, in whole
+// millimetres (100x100 by default); `depth` the bits of each sample it delivers (8 by
+// default); `list-delay` makes every listing take that long, and a call on any device
+// made meanwhile fails with an I/O error, as with backends that lose a device in use
+// while they look for devices.
+//
+// Like a real scanner, a device is open to one handle at a time: opening it again before
+// it is closed answers that it is busy.
 //
 // Besides the standard options every device offers options of its maker: a software crop
 // switch (advanced), a blank-skip percentage, a dropout colour (string list), an emphasis
@@ -19,6 +28,8 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,7 +50,8 @@ namespace {
 struct Config {
     std::string name, vendor = "Fake", model = "Scanner", type = "flatbed scanner", status;
     std::vector<std::string> sources{"Flatbed"};
-    int pages = 1, jamAfter = -1;
+    int pages = 1, jamAfter = -1, readDelay = 0, closeDelay = 0, areaWidth = 100, areaHeight = 100,
+        depth = 8, listDelay = 0;
     bool jamOnRead = false, paper = false, button = false, hangOpen = false;
 };
 
@@ -85,7 +98,18 @@ std::vector<Config> readControl() {
                 c.status = value;
             else if (key == "hang-open")
                 c.hangOpen = true;
-            else if (key == "sources") {
+            else if (key == "read-delay")
+                c.readDelay = std::atoi(value.c_str());
+            else if (key == "list-delay")
+                c.listDelay = std::atoi(value.c_str());
+            else if (key == "depth")
+                c.depth = std::atoi(value.c_str()) == 16 ? 16 : 8;
+            else if (key == "close-delay")
+                c.closeDelay = std::atoi(value.c_str());
+            else if (key == "area" && value.find('x') != std::string::npos) {
+                c.areaWidth = std::atoi(value.substr(0, value.find('x')).c_str());
+                c.areaHeight = std::atoi(value.substr(value.find('x') + 1).c_str());
+            } else if (key == "sources") {
                 c.sources.clear();
                 std::istringstream list(value);
                 std::string s;
@@ -241,6 +265,8 @@ std::mutex mutex;
 std::vector<SANE_Device> deviceList;
 std::vector<const SANE_Device*> devicePointers;
 std::vector<Config> listed;
+std::set<std::string> openNames; // devices with a handle, under `mutex`
+std::atomic<int> listings{0};    // listings under way
 
 bool isFeeder(const Device& dev) {
     return dev.source.find("ADF") != std::string::npos;
@@ -257,17 +283,19 @@ void makePage(Device& dev) {
     const int height = int(SANE_UNFIX(dev.bry - dev.tly) / mmPerPixel);
     dev.params.format = color ? SANE_FRAME_RGB : SANE_FRAME_GRAY;
     dev.params.last_frame = SANE_TRUE;
-    dev.params.depth = 8;
+    const int sampleBytes = dev.config.depth / 8;
+    const int pixelBytes = (color ? 3 : 1) * sampleBytes;
+    dev.params.depth = dev.config.depth;
     dev.params.pixels_per_line = width;
     dev.params.lines = height;
-    dev.params.bytes_per_line = width * (color ? 3 : 1);
+    dev.params.bytes_per_line = width * pixelBytes;
     dev.image.assign(size_t(dev.params.bytes_per_line) * size_t(height), 255);
     // A dark bar across the middle third, so the page is not blank.
     for (int y = height / 3; y < height / 3 + height / 10; ++y)
         for (int x = width / 6; x < width * 5 / 6; ++x)
-            for (int c = 0; c < (color ? 3 : 1); ++c)
-                dev.image[size_t(y) * size_t(dev.params.bytes_per_line) +
-                          size_t(x) * (color ? 3 : 1) + size_t(c)] = 20;
+            for (int b = 0; b < pixelBytes; ++b)
+                dev.image[size_t(y) * size_t(dev.params.bytes_per_line) + size_t(x * pixelBytes) +
+                          size_t(b)] = 20;
     dev.offset = 0;
 }
 
@@ -282,6 +310,14 @@ EXPORT SANE_Status sane_plfake_init(SANE_Int* version, SANE_Auth_Callback) {
 EXPORT void sane_plfake_exit() {}
 
 EXPORT SANE_Status sane_plfake_get_devices(const SANE_Device*** list, SANE_Bool) {
+    int delay = 0;
+    for (const Config& c : readControl())
+        delay = std::max(delay, c.listDelay);
+    if (delay > 0) {
+        ++listings;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        --listings;
+    }
     std::lock_guard lock(mutex);
     listed = readControl();
     deviceList.clear();
@@ -301,15 +337,30 @@ EXPORT SANE_Status sane_plfake_open(SANE_String_Const name, SANE_Handle* handle)
         return SANE_STATUS_INVAL;
     while (config.hangOpen)
         std::this_thread::sleep_for(std::chrono::hours(1));
+    if (listings > 0)
+        return SANE_STATUS_IO_ERROR;
+    {
+        std::lock_guard lock(mutex);
+        if (!openNames.insert(config.name).second)
+            return SANE_STATUS_DEVICE_BUSY;
+    }
     auto* dev = new Device;
     dev->config = config;
+    dev->brx = SANE_FIX(config.areaWidth);
+    dev->bry = SANE_FIX(config.areaHeight);
     describe(*dev);
     *handle = dev;
     return SANE_STATUS_GOOD;
 }
 
 EXPORT void sane_plfake_close(SANE_Handle handle) {
-    delete static_cast<Device*>(handle);
+    auto* dev = static_cast<Device*>(handle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(dev->config.closeDelay));
+    {
+        std::lock_guard lock(mutex);
+        openNames.erase(dev->config.name);
+    }
+    delete dev;
 }
 
 EXPORT const SANE_Option_Descriptor* sane_plfake_get_option_descriptor(SANE_Handle handle,
@@ -325,6 +376,8 @@ EXPORT SANE_Status sane_plfake_control_option(SANE_Handle handle, SANE_Int n, SA
         *info = 0;
     if (n < 0 || n >= optTotal)
         return SANE_STATUS_INVAL;
+    if (listings > 0)
+        return SANE_STATUS_IO_ERROR;
     Config now;
     const bool present = findConfig(dev->config.name, now);
     std::string status = present ? now.status : std::string();
@@ -351,7 +404,7 @@ EXPORT SANE_Status sane_plfake_control_option(SANE_Handle handle, SANE_Int n, SA
         if (n == optCount)
             fixed = optTotal;
         else if (n == optDepth)
-            fixed = 8;
+            fixed = dev->config.depth;
         else if (n == optPaper)
             fixed = present && now.paper;
         else if (n == optButton)
@@ -390,7 +443,7 @@ EXPORT SANE_Status sane_plfake_get_parameters(SANE_Handle handle, SANE_Parameter
 EXPORT SANE_Status sane_plfake_start(SANE_Handle handle) {
     auto* dev = static_cast<Device*>(handle);
     Config now;
-    if (!findConfig(dev->config.name, now))
+    if (listings > 0 || !findConfig(dev->config.name, now))
         return SANE_STATUS_IO_ERROR;
     const int available = isFeeder(*dev) ? now.pages * (isDuplex(*dev) ? 2 : 1) : 1;
     const bool jam = now.jamAfter >= 0 && dev->pagesThisRun >= now.jamAfter;
@@ -414,8 +467,9 @@ EXPORT SANE_Status sane_plfake_read(SANE_Handle handle, SANE_Byte* data, SANE_In
     if (dev->jammed)
         return SANE_STATUS_JAMMED;
     Config now;
-    if (!findConfig(dev->config.name, now))
+    if (listings > 0 || !findConfig(dev->config.name, now))
         return SANE_STATUS_IO_ERROR;
+    std::this_thread::sleep_for(std::chrono::milliseconds(now.readDelay));
     if (dev->offset >= dev->image.size())
         return SANE_STATUS_EOF;
     const size_t n = std::min(dev->image.size() - dev->offset, size_t(max));
