@@ -33,6 +33,63 @@ QString optionValue(const UnitState& unit, const QString& name) {
     return {};
 }
 
+// The document type the feeder is set to now: the paper whose size its page size (or,
+// without one, its scan area) has, within a millimetre; 0, the default type, for any other.
+int currentDocumentType(const UnitState& unit) {
+    const auto value = [&](const char* name) -> std::optional<double> {
+        bool ok = false;
+        const double v = optionValue(unit, QString::fromLatin1(name)).toDouble(&ok);
+        return ok ? std::optional(v) : std::nullopt;
+    };
+    std::optional<QSizeF> size;
+    if (const auto w = value("page-width"), h = value("page-height"); w && h)
+        size = QSizeF(*w, *h);
+    else if (const auto l = value("tl-x"), t = value("tl-y"), r = value("br-x"), b = value("br-y");
+             l && t && r && b)
+        size = QSizeF(*r - *l, *b - *t);
+    if (!size)
+        return 0;
+    for (const auto& paper : kPaperSizes) {
+        const std::optional<QSizeF> mm = scanPlanning::paperSizeMm(paper.value);
+        if (mm && qAbs(mm->width() - size->width()) <= 1.0 &&
+            qAbs(mm->height() - size->height()) <= 1.0)
+            return paper.raw;
+    }
+    return 0;
+}
+
+// Bits of one colour component as the file holds them; none when the file does not say.
+std::optional<int> fileBitsPerComponent(const QString& file) {
+    switch (QImageReader(file).imageFormat()) {
+    case QImage::Format_Invalid:
+        return std::nullopt;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return 1;
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+        return 16;
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return 32;
+    default:
+        return 8;
+    }
+}
+
+// Whether the wait for a scanner is over: only when none was listed at all by then. A
+// scanner that was listed and is gone for a moment is waited for until the time limit.
+bool noScannerFound(const ScannerManager& manager, bool& seen, int ticks, int noScannerTick) {
+    seen = seen || !manager.scanners().isEmpty();
+    return !seen && ticks >= noScannerTick;
+}
+
 void printReport(const ScannerDevice& device, const DeviceSnapshot& snapshot) {
     const UnitState& unit = snapshot.current;
     QList<int> units;
@@ -71,7 +128,7 @@ void printReport(const ScannerDevice& device, const DeviceSnapshot& snapshot) {
                 docTypes.append(paper.raw);
         }
         printLine({QStringLiteral("docTypes"), t::intList(docTypes), QStringLiteral("current"),
-                   QStringLiteral("0"), QStringLiteral("documentSize"),
+                   QString::number(currentDocumentType(unit)), QStringLiteral("documentSize"),
                    t::size(unit.maxPageSizeMm.value_or(unit.physicalSizeMm))});
         printLine({QStringLiteral("duplex"),
                    unit.supportsDuplex ? QStringLiteral("true") : QStringLiteral("false"),
@@ -111,6 +168,7 @@ int caps(const DiagnosticTimes& times) {
     QEventLoop loop;
     QTimer timer;
     int ticks = 0;
+    bool seen = false;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         ++ticks;
         for (const ScannerDevice& device : manager.scanners()) {
@@ -126,7 +184,7 @@ int caps(const DiagnosticTimes& times) {
         if (manager.phase().kind == ScannerPhase::Kind::ready && manager.selected() && snapshot) {
             printReport(*manager.selected(), *snapshot);
             loop.exit(0);
-        } else if (manager.scanners().isEmpty() && ticks >= times.noScannerTick) {
+        } else if (noScannerFound(manager, seen, ticks, times.noScannerTick)) {
             printLine(QStringLiteral("no scanner found"));
             loop.exit(1);
         } else if (ticks >= times.giveUpTick) {
@@ -160,8 +218,9 @@ int rawScan(const QString& outputDir, const DiagnosticTimes& times) {
         if (!images.isEmpty()) {
             const QImage& image = images.front().image;
             const bool gray = image.format() == QImage::Format_Grayscale8;
+            const int bpc = fileBitsPerComponent(file).value_or(8);
             printLine({QStringLiteral("image"), QString::number(image.width()),
-                       QString::number(image.height()), QStringLiteral("bpc"), QStringLiteral("8"),
+                       QString::number(image.height()), QStringLiteral("bpc"), QString::number(bpc),
                        QStringLiteral("bpp"), QString::number(image.depth()),
                        QStringLiteral("alpha"),
                        image.hasAlphaChannel() ? QStringLiteral("1") : QStringLiteral("0"),
@@ -177,6 +236,7 @@ int rawScan(const QString& outputDir, const DiagnosticTimes& times) {
     manager.start();
     QTimer timer;
     int ticks = 0;
+    bool seen = false;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         ++ticks;
         if (ticks >= times.giveUpTick) {
@@ -184,7 +244,7 @@ int rawScan(const QString& outputDir, const DiagnosticTimes& times) {
             loop.exit(1);
             return;
         }
-        if (manager.scanners().isEmpty() && ticks >= times.noScannerTick) {
+        if (noScannerFound(manager, seen, ticks, times.noScannerTick)) {
             printLine(QStringLiteral("no scanner found"));
             loop.exit(1);
             return;

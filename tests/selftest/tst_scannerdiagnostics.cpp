@@ -2,9 +2,11 @@
 #include "common/TestRegistry.h"
 #include "common/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,9 +26,14 @@ class TestScannerDiagnostics : public QObject {
         write("plfake.conf", fakeDevices);
     }
 
-    // Runs the program; its standard output and exit status.
-    std::pair<QString, int> run(const QStringList& arguments, const QString& device = {}) {
-        QProcess process;
+    void setFakeDevices(const QByteArray& fakeDevices) {
+        QSaveFile file(config_.filePath(QStringLiteral("plfake.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fakeDevices);
+        QVERIFY(file.commit());
+    }
+
+    void start(QProcess& process, const QStringList& arguments, const QString& device = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SANE_CONFIG_DIR"), config_.path());
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(PAPERLOOM_FAKE_SANE_DIR));
@@ -34,8 +41,22 @@ class TestScannerDiagnostics : public QObject {
             env.insert(QStringLiteral("PL_DEVICE"), device);
         process.setProcessEnvironment(env);
         process.start(testing::paperloomBinary(), arguments);
+    }
+
+    // Runs the program; its standard output and exit status.
+    std::pair<QString, int> run(const QStringList& arguments, const QString& device = {}) {
+        QProcess process;
+        start(process, arguments, device);
         process.waitForFinished(60000);
         return {QString::fromUtf8(process.readAllStandardOutput()), process.exitCode()};
+    }
+
+    // The line of the output that starts with `start`; empty when there is none.
+    static QString lineStarting(const QString& out, const QString& start) {
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(start))
+                return line;
+        return {};
     }
 
 private Q_SLOTS:
@@ -60,6 +81,69 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("PAGE ")), 2);
         QVERIFY(text.contains(QStringLiteral("FINISHED ok")));
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.tif")}, QDir::Files).size(), 2);
+    }
+
+    void testCapsSaysTheFeedersDocumentType_data() {
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("A4") << QByteArray("area=210x297") << QStringLiteral("1");
+        QTest::newRow("US Letter") << QByteArray("area=216x279") << QStringLiteral("3");
+        QTest::newRow("no paper's size") << QByteArray("area=100x100") << QStringLiteral("0");
+    }
+    void testCapsSaysTheFeedersDocumentType() {
+        QFETCH(QByteArray, area);
+        QFETCH(QString, current);
+        configure("plfake\n", "device feeder model=Feeder sources=ADF " + area + "\n");
+        const auto [out, status] = run({QStringLiteral("--caps")}, QStringLiteral("plfake:feeder"));
+        QCOMPARE(status, 0);
+        const QString line = lineStarting(out, QStringLiteral("docTypes "));
+        QVERIFY2(line.contains(QStringLiteral(" current ") + current + QStringLiteral(" ")),
+                 qPrintable(out));
+    }
+
+    void testRawScanSaysTheFilesBitsPerComponent_data() {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("8 bits") << 8;
+        QTest::newRow("16 bits") << 16;
+    }
+    void testRawScanSaysTheFilesBitsPerComponent() {
+        QFETCH(int, depth);
+        configure("plfake\n", "device feeder model=Feeder sources=ADF pages=1 paper=1 depth=" +
+                                  QByteArray::number(depth) + "\n");
+        QTemporaryDir out;
+        const auto [text, status] = run({QStringLiteral("--rawscan"), out.path()});
+        QCOMPARE(status, 0);
+        const QString line = lineStarting(text, QStringLiteral("image "));
+        QVERIFY2(line.contains(QStringLiteral(" bpc %1 ").arg(depth)), qPrintable(text));
+    }
+
+    void testRawScanWaitsForAScannerGoneForAWhile() {
+        configure("plfake\n", "device feeder model=Feeder sources=ADF pages=1 paper=0\n");
+        QTemporaryDir out;
+        QProcess process;
+        start(process, {QStringLiteral("--rawscan"), out.path()});
+        QString text;
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            QDeadlineTimer deadline(60000);
+            while (!done() && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+                process.waitForReadyRead(500);
+                text += QString::fromUtf8(process.readAllStandardOutput());
+            }
+            return done();
+        };
+        QVERIFY2(waitFor([&] { return text.contains(QStringLiteral("phase: ready")); }),
+                 qPrintable(text));
+        // The scanner is gone for longer than the wait for a first scanner lasts ...
+        setFakeDevices("");
+        QVERIFY2(waitFor([&] { return text.count(QStringLiteral("phase: searching")) >= 3; }),
+                 qPrintable(text));
+        // ... and comes back with paper in its feeder.
+        setFakeDevices("device feeder model=Feeder sources=ADF pages=1 paper=1\n");
+        QVERIFY(process.waitForFinished(60000));
+        text += QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(!text.contains(QStringLiteral("no scanner found")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("PAGE ")), 1);
     }
 
     void testNoScannerEndsWithAClearLine() {
