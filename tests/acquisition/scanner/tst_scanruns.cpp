@@ -205,7 +205,7 @@ private Q_SLOTS:
     void testListingNeverDisturbsADeviceAtWork() {
         // Every listing takes a while, and the device fails a call made meanwhile.
         testing::SaneTestEnvironment::instance().setFakeDevices(
-            {QStringLiteral("device busylist model=Busylist sources=ADF pages=3 list-delay=200")});
+            {QStringLiteral("device busylist model=Busylist sources=ADF pages=3 list-delay=1000")});
         {
             ScannerFixture f;
             slowFeederSettings(f);
