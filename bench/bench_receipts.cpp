@@ -15,7 +15,12 @@
 //                   0.99 = a hundredth smaller) and total the readings of all sizes too:
 //                   a change that only wins at one exact size is luck, not method
 //                   (--text writes the reading at the first size)
+//     --jobs N      read N receipts at a time (quality figures only: the times then
+//                   include the wait for shared cores)
 //
+// Every table is printed for all receipts and for each receipt set: the two collections
+// (200–399 and 400–459) and the two halves by odd and even number, which mix both
+// collections evenly. A preparation choice made on one half is judged on the other.
 // Defaults: /work/shared/data/receipts and /work/shared/data. "ours" reads a receipt as
 // the name check does (outline, orientation, full rendering, recognition); its time is
 // that of the recognition alone ("all s": with the analyses). The commands read the file
@@ -44,8 +49,13 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +72,7 @@ struct Options {
     QString textFolder;
     double tilt = 0;
     QList<double> sizes{1.0};
+    int jobs = 1;
 };
 
 QList<double> parsedSizes(const QString& list) {
@@ -84,6 +95,8 @@ Options parsed(const QStringList& arguments) {
             options.tilt = (++it)->toDouble();
         else if (argument == QLatin1String("--sizes") && it + 1 != rest.end())
             options.sizes = parsedSizes(*++it);
+        else if (argument == QLatin1String("--jobs") && it + 1 != rest.end())
+            options.jobs = std::clamp((++it)->toInt(), 1, 16);
         else if (argument == QLatin1String("--no-command"))
             options.command = false;
         else if (argument == QLatin1String("--turns"))
@@ -105,11 +118,12 @@ Options parsed(const QStringList& arguments) {
 // The totals of one contender over all receipts.
 struct Tally {
     QString name;
-    int receipts = 0, dates = 0, companies = 0, nameDates = 0, nameCompanies = 0;
+    int receipts = 0, dated = 0, dates = 0, companies = 0, nameDates = 0, nameCompanies = 0;
     double errorRate = 0, wordRecall = 0, seconds = 0, allSeconds = 0;
 
     void add(const Judgement& j, double recognition, double all) {
         ++receipts;
+        dated += j.dated;
         dates += j.dateInText;
         companies += j.companyInText;
         nameDates += j.nameDate;
@@ -126,6 +140,7 @@ Tally summed(const QList<Tally>& tallies, const QString& name) {
     Tally total{name};
     for (const Tally& t : tallies) {
         total.receipts += t.receipts;
+        total.dated += t.dated;
         total.dates += t.dates;
         total.companies += t.companies;
         total.nameDates += t.nameDates;
@@ -145,8 +160,8 @@ QString share(int count, int of) {
 void printTally(const Tally& t, bool timed) {
     const int n = std::max(t.receipts, 1);
     std::printf("%-18s %13s %13s %7.4f %7.4f %13s %13s", qPrintable(t.name),
-                qPrintable(share(t.dates, t.receipts)), qPrintable(share(t.companies, t.receipts)),
-                t.errorRate / n, t.wordRecall / n, qPrintable(share(t.nameDates, t.receipts)),
+                qPrintable(share(t.dates, t.dated)), qPrintable(share(t.companies, t.receipts)),
+                t.errorRate / n, t.wordRecall / n, qPrintable(share(t.nameDates, t.dated)),
                 qPrintable(share(t.nameCompanies, t.receipts)));
     if (timed)
         std::printf(" %7.3f %7.3f", t.seconds / n, t.allSeconds / n);
@@ -220,13 +235,115 @@ QString marks(const Judgement& j) {
                              j.nameCompany ? 'C' : '-', j.errorRate, j.wordRecall);
 }
 
-void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
+// One receipt read by every contender: its judgements and its verbose row.
+struct ReceiptResult {
+    bool readable = false;
+    Judgement perfect;
+    QList<Judgement> ours;
+    QList<OurReading> readings; // without their lines
+    Judgement psm3, psm6;
+    double psm3Seconds = 0, psm6Seconds = 0;
+    QString row;
+};
+
+ReceiptResult readReceipt(const Options& options, const Receipt& receipt) {
+    ReceiptResult result;
+    const std::optional<QImage> page = SelfTest::firstPage(receipt.image);
+    if (!page) {
+        result.row = receipt.name + QStringLiteral(" cannot be read");
+        return result;
+    }
+    result.readable = true;
+    result.perfect = bench::judge(receipt, receipt.lines);
+    for (qsizetype i = 0; i < options.sizes.size(); ++i) {
+        OurReading reading = readAsNameCheck(tilted(resized(*page, options.sizes[i]), options.tilt),
+                                             options.analyse);
+        const Judgement j = bench::judge(receipt, reading.lines);
+        if (i == 0 && !options.textFolder.isEmpty())
+            writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));
+        if (i == 0)
+            result.row = QString::asprintf(
+                "%-8s %3d %c%c %s %-28s", qPrintable(receipt.name), reading.rotation * 90,
+                result.perfect.nameDate ? 'D' : '-', result.perfect.nameCompany ? 'C' : '-',
+                qPrintable(marks(j)), qPrintable(j.title.left(28)));
+        else
+            result.row += QStringLiteral(" | ") + marks(j);
+        reading.lines.clear();
+        result.ours.append(j);
+        result.readings.append(reading);
+    }
+    if (options.command) {
+        const auto c3 = bench::runTesseract(receipt.image, 3, true, true);
+        const auto c6 = bench::runTesseract(receipt.image, 6, true, true);
+        result.psm3 = bench::judge(receipt, c3.lines);
+        result.psm6 = bench::judge(receipt, c6.lines);
+        result.psm3Seconds = c3.seconds;
+        result.psm6Seconds = c6.seconds;
+        result.row +=
+            QStringLiteral(" | ") + marks(result.psm3) + QStringLiteral(" | ") + marks(result.psm6);
+    }
+    return result;
+}
+
+// The receipt sets that every table is printed for, and whether a receipt is in each.
+struct ReceiptSet {
+    const char* name;
+    std::function<bool(int number)> holds;
+};
+
+const QList<ReceiptSet>& receiptSets() {
+    static const QList<ReceiptSet> sets{
+        {"all receipts", [](int) { return true; }},
+        {"200-399", [](int n) { return n < 400; }},
+        {"400-459", [](int n) { return n >= 400; }},
+        {"odd half", [](int n) { return n % 2 == 1; }},
+        {"even half", [](int n) { return n % 2 == 0; }},
+    };
+    return sets;
+}
+
+// The tallies of one receipt set.
+struct SetTallies {
     QList<Tally> ours;
-    for (const double size : options.sizes)
-        ours.append(Tally{options.sizes.size() == 1 ? QStringLiteral("ours")
-                                                    : QString::asprintf("ours at %.3f", size)});
     Tally psm3{QStringLiteral("tesseract --psm 3")}, psm6{QStringLiteral("tesseract --psm 6")},
         truth{QStringLiteral("true lines")};
+
+    void add(const ReceiptResult& r, bool command) {
+        truth.add(r.perfect, 0, 0);
+        for (qsizetype i = 0; i < r.ours.size(); ++i)
+            ours[i].add(r.ours[i], r.readings[i].seconds, r.readings[i].allSeconds);
+        if (command) {
+            psm3.add(r.psm3, r.psm3Seconds, r.psm3Seconds);
+            psm6.add(r.psm6, r.psm6Seconds, r.psm6Seconds);
+        }
+    }
+};
+
+// The points that the first size's reading leaves below the true lines' ceiling.
+void printGap(const Tally& ours, const Tally& truth) {
+    const auto points = [](int count, int of) { return of ? 100.0 * count / of : 0.0; };
+    std::printf("%-18s %13s %13s %7s %7s %12.1fp %12.1fp\n", "gap to true lines", "", "", "", "",
+                points(truth.nameDates, truth.dated) - points(ours.nameDates, ours.dated),
+                points(truth.nameCompanies, truth.receipts) -
+                    points(ours.nameCompanies, ours.receipts));
+}
+
+void printSet(const char* name, const SetTallies& t, bool command) {
+    std::printf("\n%-18s %13s %13s %7s %7s %13s %13s %7s %7s\n", name, "date in text",
+                "company in t.", "CER", "words", "name: date", "name: company", "rec s", "all s");
+    for (const Tally& tally : t.ours)
+        printTally(tally, true);
+    if (t.ours.size() > 1)
+        printTally(summed(t.ours, QStringLiteral("ours, all sizes")), true);
+    if (command) {
+        printTally(t.psm3, true);
+        printTally(t.psm6, true);
+    }
+    printTally(t.truth, false);
+    printGap(t.ours.first(), t.truth);
+}
+
+void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
     if (options.verbose) {
         QString header = QStringLiteral("receipt  rot true ours (dc DC CER, title)");
         for (qsizetype i = 1; i < options.sizes.size(); ++i)
@@ -235,54 +352,45 @@ void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
             header += QStringLiteral(" | psm 3 | psm 6");
         std::printf("%s\n", qPrintable(header));
     }
-    for (const Receipt& receipt : receipts) {
-        const std::optional<QImage> page = SelfTest::firstPage(receipt.image);
-        if (!page) {
-            std::printf("%s cannot be read\n", qPrintable(receipt.name));
-            continue;
+    // Workers take the receipts in turn; rows are printed in order as they complete.
+    QList<ReceiptResult> results(receipts.size());
+    QList<bool> done(receipts.size(), false);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i; (i = next++) < receipts.size();) {
+            ReceiptResult result = readReceipt(options, receipts[i]);
+            const std::lock_guard lock(mutex);
+            results[i] = std::move(result);
+            done[i] = true;
+            finished.notify_all();
         }
-        const Judgement perfect = bench::judge(receipt, receipt.lines);
-        truth.add(perfect, 0, 0);
-        QString line;
-        for (qsizetype i = 0; i < options.sizes.size(); ++i) {
-            const OurReading reading = readAsNameCheck(
-                tilted(resized(*page, options.sizes[i]), options.tilt), options.analyse);
-            const Judgement j = bench::judge(receipt, reading.lines);
-            if (i == 0 && !options.textFolder.isEmpty())
-                writeText(options.textFolder, receipt.name, bench::joinedText(reading.lines));
-            ours[i].add(j, reading.seconds, reading.allSeconds);
-            if (i == 0)
-                line = QString::asprintf("%-8s %3d %c%c %s %-28s", qPrintable(receipt.name),
-                                         reading.rotation * 90, perfect.nameDate ? 'D' : '-',
-                                         perfect.nameCompany ? 'C' : '-', qPrintable(marks(j)),
-                                         qPrintable(j.title.left(28)));
-            else
-                line += QStringLiteral(" | ") + marks(j);
-        }
-        if (options.command) {
-            const auto c3 = bench::runTesseract(receipt.image, 3, true, true);
-            const auto c6 = bench::runTesseract(receipt.image, 6, true, true);
-            const Judgement j3 = bench::judge(receipt, c3.lines);
-            const Judgement j6 = bench::judge(receipt, c6.lines);
-            psm3.add(j3, c3.seconds, c3.seconds);
-            psm6.add(j6, c6.seconds, c6.seconds);
-            line += QStringLiteral(" | ") + marks(j3) + QStringLiteral(" | ") + marks(j6);
-        }
-        if (options.verbose)
-            std::printf("%s\n", qPrintable(line));
+    };
+    std::vector<std::thread> workers;
+    for (int j = 0; j < options.jobs; ++j)
+        workers.emplace_back(work);
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return done[i]; });
+        if (options.verbose || !results[i].readable)
+            std::printf("%s\n", qPrintable(results[i].row));
         std::fflush(stdout);
     }
-    std::printf("\n%-18s %13s %13s %7s %7s %13s %13s %7s %7s\n", "receipts", "date in text",
-                "company in t.", "CER", "words", "name: date", "name: company", "rec s", "all s");
-    for (const Tally& tally : ours)
-        printTally(tally, true);
-    if (ours.size() > 1)
-        printTally(summed(ours, QStringLiteral("ours, all sizes")), true);
-    if (options.command) {
-        printTally(psm3, true);
-        printTally(psm6, true);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (const ReceiptSet& set : receiptSets()) {
+        SetTallies tallies;
+        for (const double size : options.sizes)
+            tallies.ours.append(Tally{options.sizes.size() == 1
+                                          ? QStringLiteral("ours")
+                                          : QString::asprintf("ours at %.3f", size)});
+        for (qsizetype i = 0; i < receipts.size(); ++i)
+            if (results[i].readable && set.holds(receipts[i].name.toInt()))
+                tallies.add(results[i], options.command);
+        printSet(set.name, tallies, options.command);
     }
-    printTally(truth, false);
 }
 
 // Each receipt turned by one, two and three quarters must be turned back; the upright

@@ -25,17 +25,21 @@ QByteArray contentsOf(const QString& path) {
 }
 
 // The receipts' dates: 28/02/2016, 22-04-16, 2016/05/01, 01-NOV-2017, OCT 3, 2016,
-// 15 MAY 2018. Two-digit years are this century's.
+// 15 MAY 2018, 2/5/2018, 25.03.18, (21/03/2018), 20180315. Two-digit years are this
+// century's.
 QDate parsedDate(const QString& text) {
     QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+        t = t.mid(1, t.size() - 2).trimmed();
     t.replace(QLatin1Char('-'), QLatin1Char('/'));
+    t.replace(QLatin1Char('.'), QLatin1Char('/'));
     if (!t.isEmpty())
         t[0] = t[0].toUpper();
     for (qsizetype i = 1; i < t.size(); ++i)
         if (t[i - 1] == QLatin1Char('/') || t[i - 1] == QLatin1Char(' '))
             t[i] = t[i].toUpper();
-    for (const char* format :
-         {"dd/MM/yyyy", "yyyy/MM/dd", "dd/MMM/yyyy", "MMM d, yyyy", "dd MMM yyyy", "dd/MM/yy"}) {
+    for (const char* format : {"dd/MM/yyyy", "yyyy/MM/dd", "dd/MMM/yyyy", "MMM d, yyyy",
+                               "dd MMM yyyy", "dd/MM/yy", "d/M/yyyy", "yyyyMMdd"}) {
         QDate date = QDate::fromString(t, QLatin1String(format));
         if (date.isValid())
             return date.year() < 1950 ? date.addYears(100) : date;
@@ -72,7 +76,8 @@ std::optional<Receipt> readReceipt(const QDir& dir, const QString& stem) {
     for (const QString& row : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (const auto line = parsedLine(row.trimmed(), size))
             receipt.lines.append(*line);
-    if (receipt.company.isEmpty() || !receipt.date.isValid() || receipt.lines.isEmpty())
+    // A receipt whose date does not read still counts for its company.
+    if (receipt.company.isEmpty() || receipt.lines.isEmpty())
         return std::nullopt;
     return receipt;
 }
@@ -136,11 +141,13 @@ Judgement judge(const Receipt& receipt, const QList<OCRLine>& lines) {
     Judgement result;
     const QString text = joinedText(lines);
     const QString flat = normalised(text);
-    result.dateInText = flat.contains(normalised(receipt.dateText));
+    result.dated = receipt.date.isValid();
+    result.dateInText = result.dated && flat.contains(normalised(receipt.dateText));
     result.companyInText = flat.contains(normalised(receipt.company));
     result.errorRate = characterErrorRate(text, joinedText(receipt.lines));
     result.wordRecall = recall(text, joinedText(receipt.lines));
-    const QDateTime now(receipt.date.addDays(2), QTime(10, 0));
+    const QDateTime now = result.dated ? QDateTime(receipt.date.addDays(2), QTime(10, 0))
+                                       : QDateTime::currentDateTime();
     const SmartNamer::Suggestion suggestion = SmartNamer::suggest(lines, now);
     result.nameDate = suggestion.date && suggestion.date->date() == receipt.date;
     result.title = suggestion.title.value_or(QString());

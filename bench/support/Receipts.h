@@ -17,7 +17,7 @@ struct Receipt {
     QString image;
     QString company;
     QString dateText;
-    QDate date;
+    QDate date;           // invalid when the true date does not read
     QList<OCRLine> lines; // unit boxes, origin bottom-left, in file order
 };
 
@@ -32,6 +32,7 @@ QString joinedText(const QList<OCRLine>& lines);
 
 // How one reading of a receipt compares with its truth.
 struct Judgement {
+    bool dated = false; // the receipt's true date reads, so the date columns count it
     bool dateInText = false;
     bool companyInText = false;
     double errorRate = 0;
@@ -41,7 +42,8 @@ struct Judgement {
     QString title;            // what the name suggestion made of it
 };
 
-// Judges `lines` read from `receipt`, naming it with the clock two days after its date.
+// Judges `lines` read from `receipt`, naming it with the clock two days after its date
+// (now when its date does not read).
 Judgement judge(const Receipt& receipt, const QList<OCRLine>& lines);
 
 } // namespace bench
