@@ -2,6 +2,7 @@
 
 #include "engine/analysis/FastLineRecognizer.h"
 #include "engine/text/LineFilter.h"
+#include "engine/text/LookAlikes.h"
 #include "engine/text/MarkedLines.h"
 #include "engine/text/ReadablePage.h"
 #include "engine/text/SecondModel.h"
@@ -60,8 +61,8 @@ QList<OCRLine> toOCRLines(const QList<TesseractEngine::Line>& lines, const QSize
     QList<OCRLine> result;
     result.reserve(lines.size());
     for (const TesseractEngine::Line& line : lines)
-        result.append(
-            OCRLine{line.text, unitBox(pageBox(line.box, toPage), page), line.confidence});
+        result.append(OCRLine{LookAlikes::corrected(line.text),
+                              unitBox(pageBox(line.box, toPage), page), line.confidence});
     return result;
 }
 
