@@ -18,6 +18,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int snapshotWaitMs = 60000;
@@ -81,12 +83,18 @@ std::pair<int, int> pagesArrived(const QDateTime& moment) {
 }
 
 // One run of the program under xvfb-run, writing its process id to a file so that it
-// alone can be asked to quit.
+// alone can be asked to quit. It runs with a session bus of its own (dbus-run-session):
+// without one, the first use of the session bus forks a helper to start a bus, and a
+// child forked from a process with threads may hang (the address checker's allocator
+// lock). The bus starts no services. Everything the run starts is one process group of
+// its own, ended with the run.
 class Run {
 public:
     Run(const QTemporaryDir& folder, const QList<std::pair<QString, QString>>& variables,
         const QString& screen = QStringLiteral("1600x1200"))
         : pidFile_(folder.filePath(QStringLiteral("pid"))) {
+        const QString busConfig = writeBusConfig(folder);
+        const QString busDaemon = writeBusDaemon(folder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DISPLAY"));
@@ -94,22 +102,28 @@ public:
         environment.insert(QStringLiteral("PIDFILE"), pidFile_);
         for (const auto& [name, value] : variables)
             environment.insert(name, value);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         process_.setProcessEnvironment(environment);
-        process_.start(QStringLiteral("xvfb-run"),
-                       {QStringLiteral("-a"), QStringLiteral("-s"),
+        process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process_.start(QStringLiteral("dbus-run-session"),
+                       {QStringLiteral("--config-file=") + busConfig,
+                        QStringLiteral("--dbus-daemon=") + busDaemon, QStringLiteral("--"),
+                        QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
                         QStringLiteral("-screen 0 %1x24 -nolisten tcp").arg(screen),
                         QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("echo $$ > \"$PIDFILE\"; exec \"$0\""),
                         testing::paperloomBinary()});
-        process_.waitForStarted();
+        if (process_.waitForStarted())
+            group_ = pid_t(process_.processId());
     }
 
+    // Ends whatever is left of the run: the program, the X server, the bus, and anything
+    // they started.
     ~Run() {
-        if (process_.state() != QProcess::NotRunning) {
-            signalProgram(SIGKILL);
-            process_.kill();
+        if (group_ > 0)
+            ::kill(-group_, SIGKILL);
+        if (process_.state() != QProcess::NotRunning)
             process_.waitForFinished(5000);
-        }
     }
 
     // Waits until every file holds a whole picture; false when time runs out first.
@@ -143,6 +157,34 @@ public:
     QByteArray errors() { return process_.readAllStandardError(); }
 
 private:
+    // The session bus's configuration: no services to start, messages between any clients.
+    static QString writeBusConfig(const QTemporaryDir& folder) {
+        const QString path = folder.filePath(QStringLiteral("session-bus.conf"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                       "1.0//EN\"\n \"http://www.freedesktop.org/standards/dbus/1.0/"
+                       "busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:dir=" +
+                       QFile::encodeName(folder.path()) +
+                       "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        return path;
+    }
+
+    // The bus daemon, with its own messages (a refused file limit, …) in a log of its own
+    // rather than among the program's.
+    static QString writeBusDaemon(const QTemporaryDir& folder) {
+        const QString path = folder.filePath(QStringLiteral("session-bus"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("#!/bin/sh\nexec dbus-daemon \"$@\" 2>>\"$0.log\"\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+        return path;
+    }
+
     bool signalProgram(int signal) {
         QFile file(pidFile_);
         if (!file.open(QIODevice::ReadOnly))
@@ -153,6 +195,7 @@ private:
 
     QString pidFile_;
     QProcess process_;
+    pid_t group_ = 0;
 };
 
 } // namespace
@@ -164,8 +207,12 @@ class TestWindowSnapshots : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            QSKIP("xvfb-run is not installed (scripts/install-deps installs it)");
+        for (const char* tool : {"xvfb-run", "dbus-run-session"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps "
+                                                "installs it)")
+                                     .arg(QString::fromLatin1(tool))));
+        }
     }
 
     void windowShowsTheImportedPages() {
