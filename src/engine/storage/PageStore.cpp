@@ -4,6 +4,26 @@
 #include "engine/storage/CompressedImageFile.h"
 #include "engine/storage/PageStoreFolder.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+
+// The bytes free for this user on the disk that holds `path` (or, while it does not exist
+// yet, the nearest folder above it); -1 when that cannot be told.
+qint64 freeBytesAt(QString path) {
+    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    const QStorageInfo disk(path);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+} // namespace
+
 const std::shared_ptr<PageStore>& PageStore::shared() {
     static const std::shared_ptr<PageStore> store = make();
     return store;
@@ -33,23 +53,43 @@ std::shared_ptr<StoredImage> PageStore::keep(QImage image) {
     const std::lock_guard lock(mutex_);
     images_.emplace(stored.get(), stored);
     resident_ += stored->bytes();
-    stuck_ = false;
-    if (hasWork())
-        wake_.notify_one();
+    retry();
     return stored;
 }
 
 void PageStore::setBudget(qint64 bytes) {
     const std::lock_guard lock(mutex_);
     budget_ = bytes;
-    stuck_ = false;
-    if (hasWork())
-        wake_.notify_one();
+    retry();
 }
 
 qint64 PageStore::budget() const {
     const std::lock_guard lock(mutex_);
     return budget_;
+}
+
+void PageStore::setDiskLimits(qint64 ceiling, qint64 freeMargin) {
+    const std::lock_guard lock(mutex_);
+    diskCeiling_ = ceiling;
+    freeMargin_ = freeMargin;
+    retry();
+}
+
+qint64 PageStore::diskBytes() const {
+    const std::lock_guard lock(mutex_);
+    return diskBytes_;
+}
+
+bool PageStore::hasRoom() const {
+    const std::lock_guard lock(mutex_);
+    return fitsOnDisk(std::max<qint64>(resident_ - budget_, 0));
+}
+
+bool PageStore::fitsOnDisk(qint64 bytes) const {
+    if (diskBytes_ + bytes > diskCeiling_)
+        return false;
+    const qint64 free = freeBytesAt(folder_ ? folder_->path() : PageStoreFolder::root());
+    return free < 0 || free - bytes >= freeMargin_;
 }
 
 qint64 PageStore::residentBytes() const {
@@ -70,9 +110,7 @@ QString PageStore::folder() const {
 void PageStore::readBack(qint64 bytes) {
     const std::lock_guard lock(mutex_);
     resident_ += bytes;
-    stuck_ = false;
-    if (hasWork())
-        wake_.notify_one();
+    retry();
 }
 
 void PageStore::forget(StoredImage* image, bool resident) {
@@ -80,6 +118,16 @@ void PageStore::forget(StoredImage* image, bool resident) {
     images_.erase(image);
     if (resident)
         resident_ -= image->bytes();
+    if (image->fileBytes_ > 0) {
+        diskBytes_ -= image->fileBytes_;
+        retry(); // room on the disk again
+    }
+}
+
+void PageStore::retry() {
+    stuck_ = false;
+    if (hasWork())
+        wake_.notify_one();
 }
 
 bool PageStore::hasWork() const {
@@ -139,26 +187,48 @@ void PageStore::moveOut(StoredImage& image) {
     }
     if (pixels.isNull())
         return;
+    qint64 written = 0;
     if (file.isEmpty()) {
+        {
+            // The pixels as they are bound what their compressed file takes.
+            const std::lock_guard lock(mutex_);
+            if (!fitsOnDisk(image.bytes()))
+                return diskFull(); // the mutex is held
+        }
         file = nextFile();
         QString why = QStringLiteral("no folder");
         if (file.isEmpty() || !compressedImageFile::write(pixels, file, &why))
             return refuse(image, why);
+        written = QFileInfo(file).size();
     }
     pixels = QImage();
     bool dropped = false;
     {
         const std::lock_guard lock(image.mutex_);
         image.file_ = file;
+        if (written > 0)
+            image.fileBytes_ = written;
         if (image.lastUse_ == use) {
             image.image_ = QImage();
             image.resident_ = false;
             dropped = true;
         }
     }
-    if (dropped) {
+    if (dropped || written > 0) {
         const std::lock_guard lock(mutex_);
-        resident_ -= image.bytes();
+        if (dropped)
+            resident_ -= image.bytes();
+        diskBytes_ += written;
+    }
+}
+
+// The image stays in memory until the disk has room again (a page let go, new limits); the
+// writer rests meanwhile.
+void PageStore::diskFull() {
+    stuck_ = true;
+    if (!toldFull_) {
+        toldFull_ = true;
+        scanLog("page store: pages stay in memory, the disk space for them is used up");
     }
 }
 

@@ -17,7 +17,10 @@ class PageStoreFolder;
 // thread of the store moves the least recently used images out of memory: each is written
 // once, losslessly compressed, into the process's private folder (PageStoreFolder), and
 // read back when it is asked for again. Images it cannot write stay in memory, said once in
-// the log. The folder is removed with the store.
+// the log. The files never take more than a ceiling of disk space, nor so much that less
+// than a margin stays free on their disk: beyond that, images stay in memory (said once in
+// the log) and hasRoom() tells those who bring in pages to stop. The folder is removed with
+// the store.
 //
 // Thread: any; every member may be called from several threads at once.
 class PageStore : public std::enable_shared_from_this<PageStore> {
@@ -25,6 +28,8 @@ class PageStore : public std::enable_shared_from_this<PageStore> {
 
 public:
     static constexpr qint64 defaultBudget = qint64(512) << 20;
+    static constexpr qint64 defaultDiskCeiling = qint64(32) << 30;
+    static constexpr qint64 defaultFreeMargin = qint64(2) << 30;
 
     // The store of the process, made on first use with the default budget.
     static const std::shared_ptr<PageStore>& shared();
@@ -41,6 +46,14 @@ public:
 
     void setBudget(qint64 bytes);
     qint64 budget() const;
+    // At most `ceiling` bytes of files, and at least `freeMargin` bytes left free on the
+    // disk that holds them.
+    void setDiskLimits(qint64 ceiling, qint64 freeMargin);
+    // The bytes of the files written.
+    qint64 diskBytes() const;
+    // Whether more pages may come in: the files written and the images in memory beyond the
+    // budget (which are to be written) fit under the ceiling and leave the margin free.
+    bool hasRoom() const;
     // The bytes of the images in memory.
     qint64 residentBytes() const;
     // Waits until the writer has brought the images in memory within the budget, or has
@@ -53,7 +66,12 @@ private:
     friend class StoredImage;
     void readBack(qint64 bytes);
     void forget(StoredImage* image, bool resident);
+    // Whether `bytes` more of files fit the disk limits; the mutex is held.
+    bool fitsOnDisk(qint64 bytes) const;
+    void diskFull();
 
+    // Something changed that may let the writer move images out again; the mutex is held.
+    void retry();
     bool hasWork() const;
     void writerLoop();
     std::shared_ptr<StoredImage> leastRecentlyUsed() const;
@@ -67,12 +85,16 @@ private:
     std::unordered_map<StoredImage*, std::weak_ptr<StoredImage>> images_;
     qint64 budget_;
     qint64 resident_ = 0;
+    qint64 diskCeiling_ = defaultDiskCeiling;
+    qint64 freeMargin_ = defaultFreeMargin;
+    qint64 diskBytes_ = 0;
     bool stopping_ = false;
     bool writing_ = false;
     bool stuck_ = false; // nothing in memory can be moved out
     std::unique_ptr<PageStoreFolder> folder_;
     bool folderRefused_ = false;
     bool toldRefusal_ = false;
+    bool toldFull_ = false;
     quint64 files_ = 0;
     std::thread writer_;
 };

@@ -45,6 +45,7 @@ private:
     std::mutex mutex_;
     QImage image_; // null while the pixels are only in the file
     QString file_; // empty until written
+    qint64 fileBytes_ = 0;
     std::atomic<bool> resident_ = true;
     std::atomic<bool> writable_ = true; // false once writing it failed
     std::atomic<quint64> lastUse_;

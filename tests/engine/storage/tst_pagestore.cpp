@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QImage picture(QImage::Format format, QSize size = QSize(97, 61)) {
@@ -72,6 +74,40 @@ private Q_SLOTS:
         store->settle(); // out again, without writing again
         QVERIFY(!kept->inMemory());
         QCOMPARE(filesIn(store->folder()).size(), 1);
+    }
+
+    // The files never take more than the disk ceiling, nor leave less than the margin
+    // free: beyond that images stay in memory and the store says it has no room; letting a
+    // page go makes room again.
+    void diskLimitsKeepImagesInMemory() {
+        const QImage image = picture(QImage::Format_RGBA8888, QSize(200, 200));
+        const std::shared_ptr<PageStore> store = PageStore::make(0);
+        store->setDiskLimits(image.sizeInBytes(), 0); // room for one image, as its pixels
+        std::shared_ptr<StoredImage> first = store->keep(image);
+        store->settle();
+        QVERIFY(!first->inMemory());
+        QVERIFY(store->diskBytes() > 0 && store->diskBytes() < image.sizeInBytes());
+        QVERIFY(store->hasRoom());
+
+        const std::shared_ptr<StoredImage> second = store->keep(image.copy());
+        store->settle();
+        QVERIFY(second->inMemory());
+        QVERIFY(!store->hasRoom());
+        QCOMPARE(second->image(), image);
+        QCOMPARE(filesIn(store->folder()).size(), 1);
+
+        first.reset(); // its file goes, and the other image may leave memory now
+        store->settle();
+        QVERIFY(!second->inMemory());
+        QVERIFY(store->hasRoom());
+        QCOMPARE(filesIn(store->folder()).size(), 1);
+
+        store->setDiskLimits(PageStore::defaultDiskCeiling,
+                             std::numeric_limits<qint64>::max() / 2); // more than any disk has
+        const std::shared_ptr<StoredImage> third = store->keep(image.copy());
+        store->settle();
+        QVERIFY(third->inMemory());
+        QVERIFY(!store->hasRoom());
     }
 
     // The least recently used image leaves first; the ones in use stay.
