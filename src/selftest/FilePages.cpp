@@ -10,6 +10,11 @@ namespace SelfTest {
 namespace {
 
 void tellLeftOut(const QString& path, const ::FilePages& pages) {
+    if (const qint64 repeated = pages.repeated(); repeated > 0) {
+        scanLog("check: left out", repeated, "repeated listings of pages of", path);
+        printLine({QStringLiteral("left out"), path, QString::number(repeated),
+                   QStringLiteral("pages: listed more than once")});
+    }
     if (pages.count() >= pages.total())
         return;
     const QString range =

@@ -21,7 +21,8 @@ std::optional<QImage> firstPage(const QString& path);
 // Every page of the file in order, one at a time. `number` counts the file's pages from
 // 1, also those that could not be read; `pageCount` is the number of pages the file has.
 // Pages beyond the decoding budget are named on one line: "left out PATH pages 11–200:
-// too large to open whole".
+// too large to open whole"; a PDF's repeated listings of a page on another: "left out PATH
+// 999 pages: listed more than once".
 using PageVisitor = std::function<void(const QImage& page, int number, int pageCount)>;
 void forEachPage(const QString& path, const PageVisitor& visit);
 

@@ -7,7 +7,7 @@
 namespace fixtures {
 namespace {
 
-void le(QByteArray& out, quint32 value, int bytes) {
+void le(QByteArray& out, quint64 value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
@@ -130,6 +130,61 @@ QByteArray tiffHeaders(QSize size, int pages) {
         le(tiff, next, 4);
     }
     return tiff;
+}
+
+QByteArray pdfOfObjects(const QList<QByteArray>& objects) {
+    QByteArray pdf("%PDF-1.7\n");
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+}
+
+QByteArray pdfRepeatingOnePage(int fanOut, int depth) {
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    qint64 listed = 1;
+    for (int level = 0; level < depth; ++level)
+        listed *= fanOut;
+    for (int level = 0; level < depth; ++level) {
+        const int self = 2 + level;
+        const QByteArray kid = QByteArray::number(self + 1) + " 0 R ";
+        const QByteArray parent =
+            level == 0 ? QByteArray() : "/Parent " + QByteArray::number(self - 1) + " 0 R ";
+        objects.append("<< /Type /Pages " + parent + "/Kids [" + kid.repeated(fanOut) +
+                       "] /Count " + QByteArray::number(listed) + " >>");
+        listed /= fanOut;
+    }
+    const int page = 2 + depth;
+    objects.append("<< /Type /Page /Parent " + QByteArray::number(page - 1) +
+                   " 0 R /MediaBox [0 0 612 792] /Contents " + QByteArray::number(page + 1) +
+                   " 0 R >>");
+    const QByteArray bar("0 g 72 600 200 50 re f");
+    objects.append("<< /Length " + QByteArray::number(bar.size()) + " >>\nstream\n" + bar +
+                   "\nendstream");
+    return pdfOfObjects(objects);
+}
+
+QByteArray pdfOfSquarePages(int pages, int points) {
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(4 + i) + " 0 R ";
+    const QByteArray bar("0 g 72 72 200 50 re f");
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) +
+            " /MediaBox [0 0 " + QByteArray::number(points) + " " + QByteArray::number(points) +
+            "] >>",
+        "<< /Length " + QByteArray::number(bar.size()) + " >>\nstream\n" + bar + "\nendstream"};
+    for (int i = 0; i < pages; ++i)
+        objects.append("<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>");
+    return pdfOfObjects(objects);
 }
 
 } // namespace fixtures

@@ -5,8 +5,8 @@
 #include <QRect>
 #include <QSize>
 
-// Image files written byte by byte for the loader tests: animations with frames that
-// do not decode, and headers that claim far more pixels than the file holds.
+// Image files and PDFs written byte by byte for the loader tests: animations with frames
+// that do not decode, and headers or page trees that claim far more than the file holds.
 namespace fixtures {
 
 // One frame of a generated GIF: a rectangle of the canvas in one grey level.
@@ -27,5 +27,18 @@ QByteArray animatedWebp(QSize canvas, const QList<int>& greys, const QList<int>&
 // A TIFF of `pages` directories that each claim `size` pixels of 8-bit grey, with hardly
 // any image data behind them (decoding them fails, but their headers are sound).
 QByteArray tiffHeaders(QSize size, int pages);
+
+// A PDF of `objects` (object 1 is the catalog, which names object 2 as its page tree),
+// with its cross-reference table.
+QByteArray pdfOfObjects(const QList<QByteArray>& objects);
+
+// A PDF whose page tree lists its one page fanOut^depth times: `depth` levels of nodes
+// that each list the node below (and the last, the page) `fanOut` times. A few hundred
+// bytes that claim a million pages at fan-out 10 and depth 6.
+QByteArray pdfRepeatingOnePage(int fanOut, int depth);
+
+// A PDF of `pages` distinct pages of `points` × `points`, all drawing one shared content
+// stream (a black bar).
+QByteArray pdfOfSquarePages(int pages, int points);
 
 } // namespace fixtures

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(blank.exitCode, 0);
     }
 
-    // Two hundred pages of 100 megapixels in a few kilobytes: ten are tried, the rest
+    // Two hundred pages of 100 megapixels in a few kilobytes: five are tried, the rest
     // are named as left out.
     void decodingBudgetNamesWhatIsLeftOut() {
         const QString bomb = path(QStringLiteral("bomb.tif"));
@@ -62,7 +62,26 @@ private Q_SLOTS:
         QVERIFY(run.finished);
         QCOMPARE(run.lines,
                  QStringList{QStringLiteral("left out ") + bomb +
-                             QStringLiteral(" pages 11\u2013200: too large to open whole")});
+                             QStringLiteral(" pages 6\u2013200: too large to open whole")});
+    }
+
+    // A PDF of a thousand bytes whose page tree lists its one page a million times: the
+    // page is checked once, and the repeats are named.
+    void pageListedAMillionTimesIsCheckedOnce() {
+        const QString pdf = path(QStringLiteral("million.pdf"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::pdfRepeatingOnePage(10, 6));
+        file.close();
+        const testing::PaperloomRun run =
+            testing::runPaperloom({QStringLiteral("--blankcheck"), pdf});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.lines.filter(QStringLiteral("million.pdf p")).size() == 1,
+                 qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY(run.lines.filter(QStringLiteral("million.pdf p1  ")).size() == 1);
+        QCOMPARE(run.lines.last(), QStringLiteral("left out ") + pdf +
+                                       QStringLiteral(" 999999 pages: listed more than once"));
     }
 
     void namesThatAreNotUtf8KeepTheirBytes() {

@@ -9,7 +9,7 @@
 
 DecodeBudget DecodeBudget::forFileSize(qint64 bytes) {
     DecodeBudget budget;
-    budget.maxPixels = std::max(budget.maxPixels, bytes * 2000);
+    budget.maxPixels += std::max<qint64>(bytes, 0) * pixelsPerByte;
     return budget;
 }
 

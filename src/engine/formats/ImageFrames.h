@@ -8,17 +8,25 @@
 #include <memory>
 #include <optional>
 
-// How much one image file may make us decode: at most `maxFrames` frames, and at most
-// `maxPixels` decoded pixels for all its frames together. A small file that claims
-// hundreds of huge frames (a "decompression bomb") stops at the budget instead of
-// exhausting memory and time; the frames beyond it are never decoded.
+// How much one image file or PDF may make us decode or draw: at most `maxFrames` frames
+// or pages, and at most `maxPixels` pixels for all of them together, each counted at the
+// size it is decoded or drawn at, however little data it takes in the file (frames that
+// reuse one strip, pages that share one content stream). A small file that claims
+// hundreds of huge frames (a "decompression bomb") stops at the budget instead of taking
+// memory and time without end; the frames beyond it are never decoded.
 struct DecodeBudget {
     int maxFrames = 1000;
-    qint64 maxPixels = qint64(1) << 30;
+    qint64 maxPixels = qint64(1) << 29;
 
-    // The budget of a file of that many bytes: 1000 frames, and 2^30 pixels or 2000
-    // pixels per byte of the file, whichever is more (a 300-page fax TIFF passes; a
-    // 120 KB file of two hundred 100-megapixel pages stops after ten).
+    // Pixels a file may add to the budget per byte of it: more than ordinary pages need
+    // (a JPEG scan holds about 10 pixels per byte, a fax page about 100 of which most are
+    // in the base budget), far less than a bomb claims.
+    static constexpr qint64 pixelsPerByte = 64;
+
+    // The budget of a file of that many bytes: 1000 frames, and 2^29 pixels plus 64 per
+    // byte of the file. A small file stops after about half a gigapixel (five pages of
+    // 10000 × 10000) whatever it claims; a 200-page fax TIFF or a 100-page scanned PDF
+    // passes whole.
     static DecodeBudget forFileSize(qint64 bytes);
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/NativePath.h"
+#include "engine/storage/PageStore.h"
 #include "workspace/ingest/FilePages.h"
 #include "workspace/ingest/PageIngest.h"
 #include "workspace/state/AppState.h"
@@ -28,6 +29,10 @@ public:
         if (!opened_)
             open();
         while (pages_ && index_ < pages_->count()) {
+            if (!PageStore::shared()->hasRoom()) {
+                roomEndedAt_ = index_ + 1;
+                break;
+            }
             const int number = ++index_;
             if (std::optional<PageIngest::SourcePage> page = read(number))
                 return page;
@@ -36,13 +41,17 @@ public:
         return std::nullopt;
     }
 
-    // Nothing could be added from the file.
-    bool unreadable() const { return added_ == 0; }
+    // Nothing could be added from the file, and not for want of room.
+    bool unreadable() const { return added_ == 0 && roomEndedAt_ == 0; }
     // What was lost of a file that gave pages: one sentence each, none when nothing was.
     QStringList losses() const {
         QStringList sentences;
         if (!failed_.isEmpty())
             sentences.append(texts::unreadablePages(name_, failed_));
+        if (repeated_ > 0)
+            sentences.append(texts::repeatedPagesLeftOut(name_, repeated_));
+        if (roomEndedAt_ > 0)
+            sentences.append(texts::pagesLeftOutForSpace(name_, roomEndedAt_, readable_));
         if (leftOutFrom_ > 0)
             sentences.append(texts::pagesLeftOut(name_, leftOutFrom_, total_));
         return sentences;
@@ -74,6 +83,15 @@ private:
     }
 
     void finish() {
+        if (pages_ && roomEndedAt_ > 0) {
+            readable_ = pages_->count();
+            scanLog("import: left out pages", roomEndedAt_, "to", readable_, "of", path_,
+                    "for want of disk space");
+        }
+        if (pages_ && pages_->repeated() > 0) {
+            repeated_ = pages_->repeated();
+            scanLog("import: left out", repeated_, "repeated listings of pages of", path_);
+        }
         if (pages_ && pages_->count() < pages_->total()) {
             leftOutFrom_ = pages_->count() + 1;
             total_ = pages_->total();
@@ -94,6 +112,9 @@ private:
     QList<int> failed_;
     int leftOutFrom_ = 0;
     int total_ = 0;
+    int roomEndedAt_ = 0; // the first page left out for want of disk space
+    int readable_ = 0;
+    qint64 repeated_ = 0;
 };
 
 // What one import call tells the user, file by file as each is done: the files that gave

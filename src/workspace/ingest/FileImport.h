@@ -16,8 +16,9 @@ class PageIngest;
 // decoded and drawn in the background one page at a time (FilePages), so importing many
 // or long files never stalls the window and never holds more than one page's bitmap
 // while it waits. Files that yield nothing are named in one toast; pages that cannot be
-// read and pages left out by a file's decoding budget are named in an alert; both are
-// in the log. The pages of the other files are still added.
+// read, pages left out by a file's decoding budget, repeated listings of a PDF's pages and
+// pages left out once the page store has no more disk space (PageStore::hasRoom) are named
+// in an alert; both are in the log. The pages of the other files are still added.
 //
 // Thread: main thread.
 class FileImport {

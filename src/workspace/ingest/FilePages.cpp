@@ -7,6 +7,7 @@
 #include "workspace/background/MainThreadShared.h"
 #include "workspace/ingest/PdfFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,25 @@ bool hasUsableSize(const QSizeF& points) {
         points.width() * points.height() * (FilePages::pdfDPI / 72.0) * (FilePages::pdfDPI / 72.0);
     return std::isfinite(pixels) && points.width() * FilePages::pdfDPI / 72.0 >= 1 &&
            points.height() * FilePages::pdfDPI / 72.0 >= 1;
+}
+
+// The pages of `pdf` within `budget`, counted from the first at the size they are drawn.
+int pagesWithin(const PdfFile& pdf, const DecodeBudget& budget) {
+    const int pages = std::min(pdf.pageCount(), budget.maxFrames);
+    qint64 pixels = 0;
+    for (int index = 0; index < pages; ++index) {
+        const QSizeF points = pdf.pageSize(index);
+        if (!hasUsableSize(points))
+            continue;
+        const double scale =
+            pdf.fittingDpi(index, FilePages::pdfDPI, ImageProcessor::maxImagePixels) / 72.0;
+        const double drawn =
+            std::trunc(points.width() * scale) * std::trunc(points.height() * scale);
+        pixels += qint64(std::min(drawn, double(ImageProcessor::maxImagePixels)));
+        if (pixels > budget.maxPixels)
+            return index;
+    }
+    return pages;
 }
 
 } // namespace
@@ -36,6 +56,7 @@ std::unique_ptr<FilePages> FilePages::open(const QString& path, QString* why) {
         std::unique_ptr<PdfFile> pdf = PdfFile::fromData(file.bytes);
         if (!pdf || pdf->pageCount() <= 0)
             return refuse(QStringLiteral("not a readable PDF"));
+        pages->pdfCount_ = pagesWithin(*pdf, DecodeBudget::forFileSize(file.bytes.size()));
         pages->pdf_ = sharedFromMainThread(std::move(pdf)); // closed on the main thread
         return pages;
     }
@@ -46,11 +67,15 @@ std::unique_ptr<FilePages> FilePages::open(const QString& path, QString* why) {
 }
 
 int FilePages::count() const {
-    return pdf_ ? pdf_->pageCount() : frames_->count();
+    return pdf_ ? pdfCount_ : frames_->count();
 }
 
 int FilePages::total() const {
     return pdf_ ? pdf_->pageCount() : frames_->total();
+}
+
+qint64 FilePages::repeated() const {
+    return pdf_ ? pdf_->repeatedPages() : 0;
 }
 
 FilePages::Page FilePages::read(int index) {

@@ -13,8 +13,9 @@ class PdfFile;
 // a PDF drawn on white at 300 dpi (a page too large for that at the highest resolution
 // that fits the pixel cap), every frame of an image file as the image loader decodes
 // it. What the file is comes from its contents, never its name. Only a regular file is
-// read, at most ImageProcessor::maxInputFileBytes of it, and an image file's decoding
-// budget leaves out the pages beyond it (DecodeBudget).
+// read, at most ImageProcessor::maxInputFileBytes of it, and the file's decoding budget
+// (DecodeBudget: pages, and pixels as drawn or decoded) leaves out the pages beyond it. A
+// PDF page that the file's page tree lists more than once is read once.
 //
 // Thread: one thread at a time (any thread). The open PDF is closed on the application's
 // main thread, whichever thread lets it go.
@@ -41,6 +42,8 @@ public:
     int count() const;
     // The pages the file holds.
     int total() const;
+    // Listings of a PDF page after its first one, left out (see PdfFile::repeatedPages).
+    qint64 repeated() const;
 
     // Page `index` (0 ≤ index < count()). Pages are read in ascending order.
     Page read(int index);
@@ -50,5 +53,6 @@ private:
     Page readPdfPage(int index) const;
 
     std::shared_ptr<const PdfFile> pdf_;
+    int pdfCount_ = 0; // the PDF's pages within the budget
     std::unique_ptr<ImageFrames> frames_;
 };

@@ -3,6 +3,7 @@
 #include "engine/formats/ImageLoader.h"
 #include "engine/platform/InputFile.h"
 #include "workspace/ingest/PdfPageBox.h"
+#include "workspace/ingest/PdfPageTree.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QThread>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cmath>
@@ -30,20 +30,39 @@ std::optional<int> pixels(double points, double scale) {
 // QImage refuses images above this many bytes; treat larger pages as not drawable.
 constexpr qint64 kMaxImageBytes = qint64(std::numeric_limits<int>::max());
 
-// The shown size of every page as the file states it (see PdfPageBox). Empty when qpdf
-// cannot read the file; the drawing library's sizes apply then.
-QList<QSizeF> shownSizes(const QByteArray& data) {
+// What qpdf reads of the file: the shown size of every page as the file states it (see
+// PdfPageBox), each page object once, and the file rewritten with a sound page tree when
+// its tree lists pages more than once or lists a branch inside itself. Empty sizes when
+// qpdf cannot read the file; the drawing library's sizes apply then.
+static_assert(PdfFile::maxRepeatedPages == PdfPageTree::maxRepeats);
+
+struct PageTreeReading {
     QList<QSizeF> sizes;
+    qint64 repeats = 0;
+    QByteArray flattened; // empty unless the tree was unsound
+};
+
+PageTreeReading readPageTree(const QByteArray& data) {
+    PageTreeReading reading;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("document", data.constData(), size_t(data.size()));
-        for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
-            sizes.append(PdfPageBox::of(page).displayedSize());
+        const PdfPageTree tree = PdfPageTree::of(pdf);
+        for (const PdfPageTree::Page& page : tree.pages())
+            reading.sizes.append(PdfPageBox::of(QPDFPageObjectHelper(page.object)).displayedSize());
+        if (tree.sound())
+            return reading;
+        try {
+            reading.flattened = tree.flattened(pdf);
+            reading.repeats = tree.repeats();
+        } catch (const std::exception&) {
+            // The drawing library reads the tree as it is; the page ceiling holds it.
+        }
     } catch (const std::exception&) {
         return {};
     }
-    return sizes;
+    return reading;
 }
 
 } // namespace
@@ -53,6 +72,7 @@ struct PdfFile::Impl {
     QBuffer buffer; // the document reads from it while it is open
     QPdfDocument document;
     QList<QSizeF> shownSizes;
+    qint64 repeats = 0;
 };
 
 PdfFile::PdfFile() : impl_(std::make_unique<Impl>()) {}
@@ -66,7 +86,9 @@ std::unique_ptr<PdfFile> PdfFile::open(const QString& path) {
 std::unique_ptr<PdfFile> PdfFile::fromData(const QByteArray& data) {
     std::unique_ptr<PdfFile> file(new PdfFile);
     Impl& impl = *file->impl_;
-    impl.data = data;
+    PageTreeReading tree = readPageTree(data);
+    impl.repeats = tree.repeats;
+    impl.data = tree.flattened.isEmpty() ? data : tree.flattened;
     impl.buffer.setData(impl.data);
     if (data.isEmpty() || !impl.buffer.open(QIODevice::ReadOnly))
         return nullptr;
@@ -80,14 +102,17 @@ std::unique_ptr<PdfFile> PdfFile::fromData(const QByteArray& data) {
         impl.document.moveToThread(app->thread());
         impl.buffer.moveToThread(app->thread());
     }
-    const QList<QSizeF> sizes = shownSizes(data);
-    if (sizes.size() == file->pageCount())
-        impl.shownSizes = sizes;
+    if (tree.sizes.size() == file->pageCount())
+        impl.shownSizes = std::move(tree.sizes);
     return file;
 }
 
 int PdfFile::pageCount() const {
     return impl_->document.pageCount();
+}
+
+qint64 PdfFile::repeatedPages() const {
+    return impl_->repeats;
 }
 
 QSizeF PdfFile::pageSize(int index) const {

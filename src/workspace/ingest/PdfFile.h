@@ -22,7 +22,13 @@ public:
     // The same for a file already read into memory.
     static std::unique_ptr<PdfFile> fromData(const QByteArray& data);
 
+    // The pages to draw: every page object the file's page tree lists, once each.
     int pageCount() const;
+    // How many times the page tree listed a page again after its first listing; those
+    // listings are not pages of their own (a damaged or hostile tree). Saturates at
+    // maxRepeatedPages.
+    qint64 repeatedPages() const;
+    static constexpr qint64 maxRepeatedPages = qint64(1) << 60;
 
     // The shown size of the page in points, as it is drawn: its crop box within its media
     // box, turned by its rotation; an empty size for a missing page. The size may be

@@ -102,13 +102,34 @@ QString unreadablePages(const QString& fileName, const QList<int>& pageNumbers) 
            last % of;
 }
 
-QString pagesLeftOut(const QString& fileName, int first, int last) {
-    const QString reason = QStringLiteral(": the file is too large to open whole.");
+namespace {
+
+QString pagesLeftOutBecause(const QString& fileName, int first, int last, const QString& reason) {
     if (first == last)
         return QStringLiteral("Page ") % number(first) % QStringLiteral(" of ") % fileName %
                QStringLiteral(" was left out") % reason;
     return QStringLiteral("Pages ") % number(first) % QChar(0x2013) % number(last) %
            QStringLiteral(" of ") % fileName % QStringLiteral(" were left out") % reason;
+}
+
+} // namespace
+
+QString pagesLeftOut(const QString& fileName, int first, int last) {
+    return pagesLeftOutBecause(fileName, first, last,
+                               QStringLiteral(": the file is too large to open whole."));
+}
+
+QString pagesLeftOutForSpace(const QString& fileName, int first, int last) {
+    return pagesLeftOutBecause(fileName, first, last,
+                               QStringLiteral(": there isn't enough disk space for more pages."));
+}
+
+QString repeatedPagesLeftOut(const QString& fileName, qint64 count) {
+    if (count == 1)
+        return QStringLiteral("1 page of ") % fileName %
+               QStringLiteral(" was left out: it repeats a page listed before it in the file.");
+    return QString::number(count) % QStringLiteral(" pages of ") % fileName %
+           QStringLiteral(" were left out: they repeat pages listed before them in the file.");
 }
 
 QString deletedPages(int count) {

@@ -34,6 +34,10 @@ QString pagesNotAddedTitle();
 QString unreadablePages(const QString& fileName, const QList<int>& pageNumbers);
 // "Pages 11–200 of scan.tif were left out: the file is too large to open whole."
 QString pagesLeftOut(const QString& fileName, int first, int last);
+// "Pages 351–400 of scan.pdf were left out: there isn't enough disk space for more pages."
+QString pagesLeftOutForSpace(const QString& fileName, int first, int last);
+// "999 pages of scan.pdf were left out: they repeat pages listed before them in the file."
+QString repeatedPagesLeftOut(const QString& fileName, qint64 count);
 
 // Toasts.
 QString deletedPages(int count);

@@ -13,12 +13,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("total");
-        // Two hundred 100-megapixel pages in a few kilobytes: ten fit 2^30 pixels.
-        QTest::newRow("tiff bomb") << fixtures::tiffHeaders(QSize(10000, 10000), 200) << 10 << 200;
+        // Two hundred 100-megapixel pages in a few kilobytes: five fit 2^29 pixels and the
+        // little the file adds.
+        QTest::newRow("tiff bomb") << fixtures::tiffHeaders(QSize(10000, 10000), 200) << 5 << 200;
+        // Thirty page headers that all name the same strip count thirty times.
+        QTest::newRow("tiff pages sharing one strip")
+            << fixtures::tiffHeaders(QSize(10000, 10000), 30) << 5 << 30;
+        // Frames of one pixel each, drawn on a canvas of 100 megapixels.
         QList<fixtures::GifFrame> specks;
         for (int i = 0; i < 500; ++i)
             specks.append({QRect(i, 0, 1, 1), i % 256});
-        QTest::newRow("gif bomb") << fixtures::gifOf(QSize(10000, 10000), specks) << 10 << 500;
+        QTest::newRow("gif bomb") << fixtures::gifOf(QSize(10000, 10000), specks) << 5 << 500;
         QTest::newRow("many small pages")
             << fixtures::tiffHeaders(QSize(10, 10), 1001) << 1000 << 1001;
         QTest::newRow("small animation")
@@ -35,9 +40,22 @@ private Q_SLOTS:
         QVERIFY(!frames->read(count)); // beyond the budget nothing is decoded
     }
 
-    void budgetOfLargeFilesGrowsWithTheirSize() {
-        QCOMPARE(DecodeBudget::forFileSize(120'000).maxPixels, qint64(1) << 30);
-        QCOMPARE(DecodeBudget::forFileSize(15'000'000).maxPixels, qint64(30'000'000'000));
+    // The budget grows with the file only as fast as ordinary pages need: a file of a few
+    // megabytes cannot claim gigapixels.
+    void budgetGrowsLittleWithTheFile_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("pixels");
+        QTest::newRow("empty") << qint64(0) << (qint64(1) << 29);
+        QTest::newRow("877 KB animation") << qint64(877'000) << (qint64(1) << 29) + 56'128'000;
+        QTest::newRow("3 MB") << qint64(3'000'000) << (qint64(1) << 29) + 192'000'000;
+        QTest::newRow("100 MB scanned document")
+            << qint64(100'000'000) << (qint64(1) << 29) + 6'400'000'000;
+    }
+    void budgetGrowsLittleWithTheFile() {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, pixels);
+        QCOMPARE(DecodeBudget::forFileSize(bytes).maxPixels, pixels);
+        QCOMPARE(DecodeBudget::forFileSize(bytes).maxFrames, 1000);
     }
 
     void framesAreReadOneAtATime() {

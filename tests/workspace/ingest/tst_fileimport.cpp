@@ -13,6 +13,7 @@
 #include "engine/platform/NativePath.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -240,11 +241,64 @@ private Q_SLOTS:
         QCOMPARE(state.document().pages().size(), 1000);
         QCOMPARE(state.toast(),
                  std::optional(texts::unreadableFiles({QStringLiteral("bomb.tif")})));
-        QVERIFY(logLines().contains(QStringLiteral("import: left out pages 11 to 200 of ") + bomb +
+        QVERIFY(logLines().contains(QStringLiteral("import: left out pages 6 to 200 of ") + bomb +
                                     QStringLiteral(" beyond its decoding budget")));
         QCOMPARE(texts::pagesLeftOut(QStringLiteral("bomb.tif"), 11, 200),
                  QStringLiteral("Pages 11\u2013200 of bomb.tif were left out: the file is too "
                                 "large to open whole."));
+    }
+
+    // A PDF whose page tree lists its one page a million times, directly and through
+    // nodes listed again and again, adds that page once and says what it left out.
+    void repeatedPdfPagesAreAddedOnce() {
+        FakeEngine engine;
+        TestWorkspace workspace(engine.imaging(), engine.recognition());
+        AppState& state = *workspace.state;
+        const QByteArray bytes = fixtures::pdfRepeatingOnePage(10, 6);
+        QVERIFY(bytes.size() < 1500);
+        const QString pdf = writeBytes(QStringLiteral("million.pdf"), bytes);
+        state.importFiles({pdf});
+        QTRY_VERIFY_WITH_TIMEOUT(state.alert(), 60000);
+        QCOMPARE(state.alert()->message,
+                 QStringLiteral("999999 pages of million.pdf were left out: they repeat pages "
+                                "listed before them in the file."));
+        QTRY_VERIFY(state.pipelineIdle());
+        QCOMPARE(state.document().pages().size(), 1);
+        QVERIFY(logLines().contains(QStringLiteral("import: left out 999999 repeated listings of "
+                                                   "pages of ") +
+                                    pdf));
+        QCOMPARE(texts::repeatedPagesLeftOut(QStringLiteral("twice.pdf"), 1),
+                 QStringLiteral("1 page of twice.pdf was left out: it repeats a page listed before "
+                                "it in the file."));
+    }
+
+    // Once the page store has used the disk space it may, the import stops bringing in
+    // pages and names those it left out; the pages already in stay.
+    void pagesBeyondTheDiskSpaceAreNamed() {
+        const std::shared_ptr<PageStore>& store = PageStore::shared();
+        const qint64 budget = store->budget();
+        const auto restore = qScopeGuard([&] {
+            store->setBudget(budget);
+            store->setDiskLimits(PageStore::defaultDiskCeiling, PageStore::defaultFreeMargin);
+        });
+        // What earlier tests left in the store stays as it is; a new page is due to leave
+        // memory, and no more fits on the disk.
+        store->setBudget(store->residentBytes());
+        const qint64 onDisk = store->diskBytes();
+        store->setDiskLimits(onDisk + 1, 0);
+        FakeEngine engine;
+        TestWorkspace workspace(engine.imaging(), engine.recognition());
+        AppState& state = *workspace.state;
+        state.importFiles(
+            {writeBytes(QStringLiteral("three.pdf"), fixtures::pdfOfSquarePages(3, 72))});
+        QTRY_VERIFY_WITH_TIMEOUT(state.alert(), 60000);
+        QCOMPARE(state.alert()->message,
+                 QStringLiteral("Pages 2\u20133 of three.pdf were left out: there isn't enough "
+                                "disk space for more pages."));
+        QTRY_VERIFY(state.pipelineIdle());
+        QCOMPARE(state.document().pages().size(), 1);
+        QVERIFY(!state.toast()); // the file is not called unreadable
+        QCOMPARE(store->diskBytes(), onDisk);
     }
 
     void namesThatAreNotUtf8AreImported() {

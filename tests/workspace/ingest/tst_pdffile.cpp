@@ -1,4 +1,6 @@
+#include "common/ImageFileFixtures.h"
 #include "common/TestRegistry.h"
+#include "workspace/ingest/FilePages.h"
 #include "workspace/ingest/PdfFile.h"
 #include "workspace/support/PdfBuilder.h"
 
@@ -46,6 +48,84 @@ class TestPdfFile : public QObject {
     }
 
 private Q_SLOTS:
+    // A page tree that lists its one page many times, directly and through nodes listed
+    // again and again, gives that page once; the repeats are counted, not walked.
+    void pageListedManyTimesIsOnePage_data() {
+        QTest::addColumn<int>("fanOut");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<qint64>("repeats");
+        QTest::newRow("twice") << 2 << 1 << qint64(1);
+        QTest::newRow("a thousand times") << 10 << 3 << qint64(999);
+        QTest::newRow("a million times") << 10 << 6 << qint64(999'999);
+        QTest::newRow("beyond any count") << 2 << 62 << PdfFile::maxRepeatedPages;
+    }
+    void pageListedManyTimesIsOnePage() {
+        QFETCH(int, fanOut);
+        QFETCH(int, depth);
+        QFETCH(qint64, repeats);
+        const std::unique_ptr<PdfFile> pdf =
+            PdfFile::fromData(fixtures::pdfRepeatingOnePage(fanOut, depth));
+        QVERIFY(pdf);
+        QCOMPARE(pdf->pageCount(), 1);
+        QCOMPARE(pdf->repeatedPages(), repeats);
+        QCOMPARE(pdf->pageSize(0), QSizeF(612, 792));
+        const std::optional<QImage> page = pdf->rasterize(0, 72);
+        QVERIFY(page);
+        QCOMPARE(page->size(), QSize(612, 792));
+        QCOMPARE(qGray(page->pixel(100, 792 - 625)), 0); // the bar at y 600…650
+        QCOMPARE(qGray(page->pixel(100, 792 - 700)), 255);
+    }
+
+    // Pages keep their order and what they inherit; a repeat among them and a node that
+    // lists itself add nothing.
+    void repeatsAmongOtherPagesAreLeftOut() {
+        const QByteArray bar = "<< /Length 20 >>\nstream\n0 g 0 0 2000 20 re f\nendstream";
+        const QByteArray pdf = fixtures::pdfOfObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>",
+             "<< /Type /Pages /Kids [3 0 R 6 0 R 3 0 R 2 0 R] /Count 4 /Rotate 90 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R >>", bar,
+             "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R] /Count 1 /MediaBox [0 0 500 200] >>",
+             "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 3 0 R] /Count 2 >>",
+             "<< /Type /Page /Parent 5 0 R /Contents 4 0 R /Rotate 0 >>"});
+        const std::unique_ptr<PdfFile> file = PdfFile::fromData(pdf);
+        QVERIFY(file);
+        QCOMPARE(file->pageCount(), 2);
+        QCOMPARE(file->repeatedPages(), qint64(2));
+        QCOMPARE(file->pageSize(0), QSizeF(400, 300)); // turned by the inherited /Rotate 90
+        QCOMPARE(file->pageSize(1), QSizeF(500, 200)); // its own /Rotate 0
+        QCOMPARE(file->rasterize(1, 72)->size(), QSize(500, 200));
+    }
+
+    // A page tree of sound pages is read as it is.
+    void soundTreeHasNoRepeats() {
+        const auto pdf = PdfFile::open(
+            makePdf(QStringLiteral("three.pdf"), {QSizeF(200, 300), QSizeF(300, 200), {100, 100}}));
+        QVERIFY(pdf);
+        QCOMPARE(pdf->pageCount(), 3);
+        QCOMPARE(pdf->repeatedPages(), qint64(0));
+    }
+
+    // Ten pages of 200 × 200 inches: each is drawn at 50 dpi, and the file's pixel budget
+    // takes five of them; a long file of ordinary pages is read whole.
+    void pagesWithinTheBudget() {
+        const QString walls = dir_.filePath(QStringLiteral("walls.pdf"));
+        QFile file(walls);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::pdfOfSquarePages(10, 14400));
+        file.close();
+        const std::unique_ptr<FilePages> pages = FilePages::open(walls);
+        QVERIFY(pages);
+        QCOMPARE(pages->count(), 5);
+        QCOMPARE(pages->total(), 10);
+        QCOMPARE(pages->repeated(), qint64(0));
+
+        QList<QSizeF> letters(60, QSizeF(612, 792));
+        const std::unique_ptr<FilePages> report =
+            FilePages::open(makePdf(QStringLiteral("report.pdf"), letters));
+        QVERIFY(report);
+        QCOMPARE(report->count(), 60);
+    }
+
     void exactMediaBox() {
         const auto a4 =
             PdfFile::open(makeExactPdf(QStringLiteral("a4.pdf"), "/MediaBox [0 0 595.28 841.89]"));

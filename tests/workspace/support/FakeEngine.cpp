@@ -1,5 +1,7 @@
 #include "workspace/support/FakeEngine.h"
 
+#include "common/ImageFileFixtures.h"
+
 #include "engine/platform/Log.h"
 #include "engine/text/TesseractEngine.h"
 
@@ -151,19 +153,7 @@ QByteArray pdfOfMediaBoxes(const QStringList& boxes) {
                    QByteArray::number(boxes.size()) + " >>");
     for (const QString& box : boxes)
         objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [" + box.toLatin1() + "] >>");
-    QByteArray pdf("%PDF-1.4\n");
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return fixtures::pdfOfObjects(objects);
 }
 
 } // namespace testing

@@ -1,5 +1,7 @@
 #include "workspace/support/PdfBuilder.h"
 
+#include "common/ImageFileFixtures.h"
+
 #include <QBuffer>
 #include <QPainter>
 
@@ -52,19 +54,7 @@ QByteArray PdfBuilder::document() const {
                           "<< /Type /Pages /Kids [" + kids + "] /Count " +
                               QByteArray::number(pages_.size()) + " >>"};
     all += objects_;
-    QByteArray pdf = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < all.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + all[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(all.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(all.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return fixtures::pdfOfObjects(all);
 }
 
 QByteArray jpegBytes(const QImage& image, int quality) {
