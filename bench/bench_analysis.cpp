@@ -2,11 +2,13 @@
 // orientation with Tesseract's own orientation detection (`tesseract IMAGE - --psm 0`)
 // on the same pages in the same run.
 //
-// Usage: bench_analysis [DATA_DIR]   (default: ../shared/data beside the project folder)
+// Usage: bench_analysis [DATA_DIR]   (default: ../shared/data beside the source tree, see
+// bench::sharedData)
 
 #include "engine/analysis/PageAnalysis.h"
 #include "engine/formats/ImageLoader.h"
 #include "engine/imaging/ImageFilters.h"
+#include "support/BenchSupport.h"
 
 #include <QtPdf/QPdfDocument>
 
@@ -158,10 +160,7 @@ PeerResult tesseractOsd(const QString& file, int runs) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QString project =
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral(".."));
-    const QString dataDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QDir(project).filePath(QStringLiteral("../shared/data"));
+    const QString dataDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::sharedData();
     QTemporaryDir scratch;
     QList<BenchPage> pages = dataPages(QDir(dataDir), scratch);
     pages += generatedPages(scratch);

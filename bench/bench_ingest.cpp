@@ -1,6 +1,6 @@
 // The whole ingest pipeline against the installed `tesseract` command: imports the PDF
-// (default /work/shared/data/multipage.pdf) plus generated A4 pages at 300 dpi and waits
-// until every page is analysed and recognized, then runs `tesseract` on the same
+// (default ../shared/data/multipage.pdf beside the source tree) plus generated A4 pages at 300 dpi
+// and waits until every page is analysed and recognized, then runs `tesseract` on the same
 // rasterized pages one after another.
 //
 //   bench_ingest [pdf] [generated-pages]
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString pdfPath = args.size() > 1 && args[1] != QLatin1String("--prepare")
                                 ? args[1]
-                                : QStringLiteral("/work/shared/data/multipage.pdf");
+                                : bench::sharedData(QStringLiteral("multipage.pdf"));
     const int generated = args.size() > 2 ? args[2].toInt() : 10;
 
     if (args.size() > 4 && args[1] == QLatin1String("--prepare"))

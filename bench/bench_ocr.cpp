@@ -1,6 +1,6 @@
 // Text recognition against the installed `tesseract` command: character error rate
 // against ground truth and time per page, on every image of a folder (default
-// /work/shared/data) that has NAME.txt or NAME.gold.txt beside it.
+// ../shared/data beside the source tree) that has NAME.txt or NAME.gold.txt beside it.
 //
 //   bench_ocr [folder] [runs]
 //
@@ -11,6 +11,7 @@
 // time over wall time during one recognition: 1 when the engine runs single-threaded.
 
 #include "engine/text/OCRService.h"
+#include "support/BenchSupport.h"
 #include "support/ErrorRate.h"
 #include "support/TesseractCommand.h"
 
@@ -140,8 +141,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/shared/data");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::sharedData();
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const QList<Page> pages = pagesIn(folder);
     if (pages.isEmpty()) {

@@ -13,7 +13,7 @@
 // - the time of the outline and of outline + ink on an A4 page at 300 dpi.
 //
 // Usage: bench_outline [DATA_DIR] [--pictures DIR]
-//   DATA_DIR defaults to ../shared/data beside the project folder; with --pictures, every
+//   DATA_DIR defaults to ../shared/data beside the source tree; with --pictures, every
 //   photo and page is written to DIR with the outlines drawn (green now, red before, blue
 //   the truth).
 // For every photo missed it prints the candidates the detector judged and why each was
@@ -45,8 +45,7 @@ struct Options {
 };
 
 Options options(const QStringList& arguments) {
-    const QDir bench(QStringLiteral(PAPERLOOM_BENCH_DIR));
-    Options result{bench.filePath(QStringLiteral("../../shared/data")), {}};
+    Options result{bench::sharedData(), {}};
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--pictures") && i + 1 < arguments.size())
             result.pictures = arguments[++i];

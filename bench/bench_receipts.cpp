@@ -21,22 +21,22 @@
 // Every table is printed for all receipts and for each receipt set: the two collections
 // (200–399 and 400–459) and the two halves by odd and even number, which mix both
 // collections evenly. A preparation choice made on one half is judged on the other.
-// Defaults: /work/shared/data/receipts and /work/shared/data. "ours" reads a receipt as
-// the name check does (outline, orientation, full rendering, recognition); its time is
-// that of the recognition alone ("all s": with the analyses). The commands read the file
-// as it stands, single-threaded (OMP_THREAD_LIMIT=1) like ours; their times include
-// starting and loading the model. "true lines" names the receipt from its true lines:
-// what perfect recognition would give. Columns: the true date and company found in the
-// recognized text (normalised: lower case, letters and digits), character error rate
-// and share of true words found (any order) against the true lines, and the name
-// suggestion with the clock two days after the receipt's date. Verbose rows mark the
-// same as d c (in the text) D C (in the name), true lines' name first.
+// Defaults: receipts and the pages of ../shared/data beside the source tree. "ours" reads a receipt
+// as the name check does (outline, orientation, full rendering, recognition); its time is that of
+// the recognition alone ("all s": with the analyses). The commands read the file as it stands,
+// single-threaded (OMP_THREAD_LIMIT=1) like ours; their times include starting and loading the
+// model. "true lines" names the receipt from its true lines: what perfect recognition would give.
+// Columns: the true date and company found in the recognized text (normalised: lower case, letters
+// and digits), character error rate and share of true words found (any order) against the true
+// lines, and the name suggestion with the clock two days after the receipt's date. Verbose rows
+// mark the same as d c (in the text) D C (in the name), true lines' name first.
 
 #include "engine/analysis/PageAnalysis.h"
 #include "engine/imaging/ImageFilters.h"
 #include "engine/text/OCRService.h"
 #include "selftest/FilePages.h"
 #include "selftest/PageRender.h"
+#include "support/BenchSupport.h"
 #include "support/ErrorRate.h"
 #include "support/Receipts.h"
 #include "support/TesseractCommand.h"
@@ -63,8 +63,8 @@ using bench::Judgement;
 using bench::Receipt;
 
 struct Options {
-    QString receipts = QStringLiteral("/work/shared/data/receipts");
-    QString pages = QStringLiteral("/work/shared/data");
+    QString receipts = bench::sharedData(QStringLiteral("receipts"));
+    QString pages = bench::sharedData();
     bool command = true;
     bool turns = false;
     bool verbose = false;

@@ -5,7 +5,8 @@
 // measured against the other's, as the file has no ground truth of its own, and the share of
 // each one's words that the other lacks, in any order.
 //
-//   bench_searchablepdf [pdf=/work/shared/data/multipage.pdf] [folder to keep both PDFs in]
+//   bench_searchablepdf [pdf=../shared/data/multipage.pdf beside the source tree] [folder to keep
+//   both PDFs in]
 //
 // Goal: at most 0.8 × ocrmypdf's time, with a text layer that agrees no worse.
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     bench::useTemporaryHome(home);
     QGuiApplication app(argc, argv);
     const QString pdf = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QStringLiteral("/work/shared/data/multipage.pdf");
+                                 : bench::sharedData(QStringLiteral("multipage.pdf"));
     if (!QFileInfo(pdf).isFile()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(pdf));
         return 1;

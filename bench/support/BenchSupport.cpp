@@ -2,6 +2,7 @@
 
 #include "acquisition/scanner/ScannerManager.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,19 @@ Timed timeImg2pdf(const QStringList& inputs, const QString& output) {
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         std::fprintf(stderr, "img2pdf failed: %s\n", process.readAllStandardError().constData());
     return {timer.nsecsElapsed() / 1e9, QFileInfo(output).size()};
+}
+
+QString sharedData(const QString& name) {
+    const QString relative = QStringLiteral("shared/data");
+    // The source tree's folder, whose parent holds `shared` in a plain checkout.
+    QDir folder(QDir::cleanPath(QStringLiteral(PAPERLOOM_BENCH_DIR "/..")));
+    const QString first = QDir(folder.filePath(QStringLiteral(".."))).filePath(relative);
+    QString found;
+    while (found.isEmpty() && folder.cdUp())
+        if (QFileInfo(folder.filePath(relative)).isDir())
+            found = folder.filePath(relative);
+    const QString data = QDir::cleanPath(found.isEmpty() ? first : found);
+    return name.isEmpty() ? data : QDir(data).filePath(name);
 }
 
 long peakMemoryMiB() {

@@ -33,6 +33,12 @@ struct Timed {
 // img2pdf of the image files into `output`, pages at 300 dpi where the files state none.
 Timed timeImg2pdf(const QStringList& inputs, const QString& output);
 
+// The shared sample pages: `../shared/data` beside the source tree, looked for beside
+// each folder above it too, so that a worktree below the project's folder finds them;
+// the first candidate when none holds them (a message then names it). With `name`, that
+// file or folder inside it.
+QString sharedData(const QString& name = QString());
+
 // The peak resident memory of the process so far.
 long peakMemoryMiB();
 
