@@ -2,6 +2,7 @@
 
 #include "engine/formats/ImageMetadata.h"
 #include "engine/formats/TiffHandles.h"
+#include "engine/formats/TiffSamples.h"
 #include "engine/imaging/ImageProcessor.h"
 
 #include <climits>
@@ -102,6 +103,8 @@ qint64 pagePixels(TIFF* tiff) {
 
 // The current page as stored (row 0 = first stored row), or none.
 std::optional<QImage> decodePage(TIFF* tiff, uint16_t orientation) {
+    if (TiffSamples::isPlain(tiff))
+        return TiffSamples::read(tiff);
     char message[1024] = {};
     TIFFRGBAImage reader;
     // Stop at the first error: a page whose data is missing is no page, not a grey one.
