@@ -1,10 +1,12 @@
 #include "engine/text/OCRService.h"
 
 #include "engine/analysis/FastLineRecognizer.h"
+#include "engine/text/BandReading.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/LookAlikes.h"
 #include "engine/text/MarkedLines.h"
 #include "engine/text/ReadablePage.h"
+#include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -73,14 +75,20 @@ struct RawReading {
     QTransform toPage;
 };
 
+// The engine that reads pages, of the calling reader thread.
+TesseractEngine& pageEngine() {
+    return SecondModel::engineForThisThread(TesseractEngine::configuredLanguages(),
+                                            TesseractEngine::PageMode::automatic);
+}
+
 RawReading recognizeRaw(const QImage& image) {
-    TesseractEngine& engine = SecondModel::engineForThisThread(
-        TesseractEngine::configuredLanguages(), TesseractEngine::PageMode::automatic);
     const ReadablePage readable = readablePage(image);
     const StraightenedImage upright = straightenText(readable.image);
     const int dpi = scaledResolution(image, readable.scale);
-    return RawReading{MarkedLines::withoutMarks(engine.recognizeLines(upright.image, dpi),
-                                                upright.image, dpi, engine),
+    const auto withoutMarks = [&](QList<TesseractEngine::Line> lines, TesseractEngine& engine) {
+        return MarkedLines::withoutMarks(lines, upright.image, dpi, engine);
+    };
+    return RawReading{BandReading::read(upright.image, dpi, pageEngine, withoutMarks),
                       upright.toOriginal * readable.toOriginal};
 }
 
@@ -112,6 +120,8 @@ QList<OCRLine> recognize(const QImage& image) {
 
 void warmUp() noexcept {
     try {
+        // Every reader thread's engines, then one reading through them.
+        ReaderThreads::onEveryThread([] { pageEngine(); });
         const QImage image = warmUpImage();
         recognize(image);
         // The fast line readers that orientation detection uses, on their own threads.

@@ -5,10 +5,11 @@
 #include <QImage>
 #include <QList>
 
-// Text recognition of whole page images. Stateless apart from the recognizer engine
-// that each thread creates on first use and keeps (TesseractEngine::forThisThread), so
-// any number of threads may recognize at once. Both functions block the calling
-// thread for as long as recognition takes: never call them on the GUI thread.
+// Text recognition of whole page images. A page is read in bands side by side on the
+// reader threads, whose engines are made once and kept (see BandReading). Any number of
+// threads may recognize at once; their bands share the reader threads. Both functions
+// block the calling thread for as long as recognition takes: never call them on the GUI
+// thread, nor on a reader thread.
 namespace OCRService {
 
 // The text lines of `image` in the recognizer's reading order, unsorted: each with its

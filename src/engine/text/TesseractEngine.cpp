@@ -162,15 +162,40 @@ TesseractEngine::~TesseractEngine() {
     impl_->api.End();
 }
 
-QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image, int dpi) {
+namespace {
+
+// Hands the image to the engine; the copy must live until the engine is cleared.
+pix::Ptr setPage(tesseract::TessBaseAPI& api, const QImage& image, int dpi) {
     if (image.isNull() || image.width() < 3 || image.height() < 3)
         throw TesseractError("Text recognition needs an image of at least 3 × 3 pixels.");
     pix::Ptr page = toPix(image);
     if (!page)
         throw TesseractError("Text recognition could not convert the image.");
     keepToOneThread();
-    impl_->api.SetImage(page.get());
-    impl_->api.SetSourceResolution(dpi > 0 ? dpi : 300);
+    api.SetImage(page.get());
+    api.SetSourceResolution(dpi > 0 ? dpi : 300);
+    return page;
+}
+
+} // namespace
+
+QList<QRect> TesseractEngine::lineBoxes(const QImage& image, int dpi) {
+    const pix::Ptr page = setPage(impl_->api, image, dpi);
+    QList<QRect> boxes;
+    std::unique_ptr<tesseract::PageIterator> it(impl_->api.AnalyseLayout());
+    if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                boxes.append(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    impl_->api.Clear();
+    return boxes;
+}
+
+QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image, int dpi) {
+    const pix::Ptr page = setPage(impl_->api, image, dpi);
     if (impl_->api.Recognize(nullptr) != 0) {
         impl_->api.Clear();
         throw TesseractError("Text recognition failed on this image.");

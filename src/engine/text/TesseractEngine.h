@@ -55,6 +55,10 @@ public:
     // than 3 × 3 pixels, cannot be handed to Tesseract or Tesseract fails on it.
     QList<Line> recognizeLines(const QImage& image, int dpi = 300);
 
+    // The boxes of the text lines that the page layout finds, in reading order, without
+    // reading them (far quicker than recognizeLines). Throws like recognizeLines.
+    QList<QRect> lineBoxes(const QImage& image, int dpi = 300);
+
     // Sets one of Tesseract's parameters for this engine; false for an unknown name.
     bool setVariable(const char* name, const char* value);
 

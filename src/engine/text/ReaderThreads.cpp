@@ -1,0 +1,98 @@
+#include "engine/text/ReaderThreads.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace ReaderThreads {
+namespace {
+
+QThreadPool& pool() {
+    // Ended at exit like the global pool: the threads finish their jobs and take their
+    // engines with them.
+    static QThreadPool threads;
+    static const bool configured = [] {
+        threads.setMaxThreadCount(count());
+        threads.setExpiryTimeout(-1); // threads never end early, so their engines stay made
+        threads.setObjectName(QStringLiteral("text readers"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return threads;
+}
+
+// Counts jobs down to zero and wakes whoever waits for that.
+class Countdown {
+public:
+    explicit Countdown(size_t count) : left_(count) {}
+    void done() {
+        const std::lock_guard lock(mutex_);
+        if (--left_ == 0)
+            ended_.notify_all();
+    }
+    // Waits until all are done, or the time is up.
+    void wait(std::chrono::milliseconds time = std::chrono::milliseconds::max()) {
+        std::unique_lock lock(mutex_);
+        if (time == std::chrono::milliseconds::max())
+            ended_.wait(lock, [&] { return left_ == 0; });
+        else
+            ended_.wait_for(lock, time, [&] { return left_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    size_t left_;
+};
+
+} // namespace
+
+int count() {
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+void runAll(const std::vector<std::function<void()>>& jobs) {
+    std::vector<std::exception_ptr> failures(jobs.size());
+    Countdown countdown(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        pool().start([&, i] {
+            try {
+                jobs[i]();
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+            countdown.done();
+        });
+    countdown.wait();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+void onEveryThread(const std::function<void()>& job) noexcept {
+    const auto threads = size_t(count());
+    // Each job waits until all have started (or a while at most), so that no thread
+    // takes two of them.
+    auto started = std::make_shared<Countdown>(threads);
+    auto ended = std::make_shared<Countdown>(threads);
+    for (size_t i = 0; i < threads; ++i)
+        pool().start([=] {
+            started->done();
+            started->wait(std::chrono::seconds(10));
+            try {
+                job();
+            } catch (...) {
+                // Warming up is best effort.
+            }
+            ended->done();
+        });
+    ended->wait();
+}
+
+} // namespace ReaderThreads

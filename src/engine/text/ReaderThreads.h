@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+// The threads that read text: a fixed set that lives as long as the process, so that
+// the recognizer engines each of them makes on first use (TesseractEngine::forThisThread)
+// are made once and kept warm, instead of once per short-lived pool thread. One page's
+// parts are read side by side on them; the callers still recognize one page after the
+// other where they need that order.
+namespace ReaderThreads {
+
+// How many parts of a page are read at once: the machine's processor count, at most 8
+// (each thread keeps its own engines, some 100 MB each with the second model).
+int count();
+
+// Runs every job on the reader threads, at most count() at once, and returns when all
+// have ended. Rethrows the first exception a job threw (by the jobs' order), after all
+// have ended. Any thread but a reader thread itself (a job that waits for jobs would
+// wait for ever once all threads wait).
+void runAll(const std::vector<std::function<void()>>& jobs);
+
+// Runs `job` once on each of the reader threads, all at the same time, so that each
+// makes its engines now; returns when all have run it. Exceptions are dropped.
+void onEveryThread(const std::function<void()>& job) noexcept;
+
+} // namespace ReaderThreads
