@@ -4,6 +4,7 @@
 // with the same device and options followed by `tesseract` on each page, in the same run.
 //
 //   bench_scan
+//   bench_scan --realistic [--pace IMAGES_PER_MINUTE] [--pages N]
 //
 // Goals: the whole scan within 0.8 × the command-line road (analysis and recognition run
 // while the feeder still scans), and the first page in the document before the last page
@@ -13,6 +14,14 @@
 // stored, the processor time of both roads (the test backend delivers its pages at once,
 // so on a busy machine the roads compete for processors rather than wait for paper), and
 // the mean time of each step the diagnostic log records per page.
+//
+// The realistic run feeds real pages at a feeder's pace instead: the tests' own SANE
+// backend serves the book pages and receipts of ../shared/data (a book page, then three
+// receipts, and so on), grey at 300 dpi, one every 60 ÷ pace seconds (default 30 images a
+// minute, 40 pages). It prints when each page arrived from the scanner and when its text
+// was stored, and ends with the line
+//   realistic: last text N.N s after the last page, peak M MiB
+// Goals: the last text at most 5 s after the last page, peak memory under 1.5 GB.
 
 #include "support/BenchSupport.h"
 
@@ -26,10 +35,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 #include <numeric>
@@ -172,9 +183,163 @@ TheirRun commandLineRoad(const QString& folder) {
     return {clock.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
 
+#ifdef PAPERLOOM_FAKE_SANE_DIR
+struct Realistic {
+    double pace = 30; // images a minute
+    int pages = 40;
+};
+
+// The pages the feeder holds, as 8-bit grey PNM files page-NNN.pnm in `folder`; false
+// when the sample pages are missing.
+bool preparePages(const Realistic& options, const QString& folder) {
+    const QDir data(bench::sharedData());
+    QStringList books;
+    for (const char* name : {"phototest.tif", "eurotext.tif", "8087_054.3B.tif"})
+        books.append(data.filePath(QString::fromLatin1(name)));
+    const QDir receiptFolder(data.filePath(QStringLiteral("receipts")));
+    const QStringList receipts =
+        receiptFolder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    if (receipts.isEmpty()) {
+        std::printf("no receipts in %s\n", qPrintable(receiptFolder.path()));
+        return false;
+    }
+    int receipt = 0;
+    for (int i = 0; i < options.pages; ++i) {
+        const QString source = i % 4 == 0
+                                   ? books[(i / 4) % books.size()]
+                                   : receiptFolder.filePath(receipts[receipt++ % receipts.size()]);
+        const QImage image = QImage(source).convertToFormat(QImage::Format_Grayscale8);
+        QFile file(
+            QDir(folder).filePath(QStringLiteral("page-%1.pnm").arg(i, 3, 10, QLatin1Char('0'))));
+        if (image.isNull() || !file.open(QIODevice::WriteOnly)) {
+            std::printf("cannot prepare %s\n", qPrintable(source));
+            return false;
+        }
+        file.write(
+            QStringLiteral("P5\n%1 %2\n255\n").arg(image.width()).arg(image.height()).toLatin1());
+        for (int y = 0; y < image.height(); ++y)
+            file.write(reinterpret_cast<const char*>(image.constScanLine(y)), image.width());
+    }
+    return true;
+}
+
+QString loadText() {
+    QProcess uptime;
+    uptime.start(QStringLiteral("uptime"), {});
+    uptime.waitForFinished(5000);
+    return QString::fromLocal8Bit(uptime.readAllStandardOutput()).trimmed();
+}
+
+int realisticRun(const Realistic& options) {
+    const QDir pageFolder = QDir(qEnvironmentVariable("HOME"));
+    pageFolder.mkpath(QStringLiteral("feeder"));
+    const QString pages = pageFolder.filePath(QStringLiteral("feeder"));
+    if (!preparePages(options, pages))
+        return 1;
+    const int paceMs = int(60000.0 / options.pace);
+    bench::useSaneConfiguration(
+        {{QStringLiteral("dll.conf"), QByteArray("plfake\n")},
+         {QStringLiteral("plfake.conf"),
+          QStringLiteral("device feeder model=Feeder sources=ADF pages=%1 paper=1 pages-from=%2 "
+                         "pace-ms=%3\n")
+              .arg(options.pages)
+              .arg(pages)
+              .arg(paceMs)
+              .toUtf8()}});
+    qputenv("LD_LIBRARY_PATH", PAPERLOOM_FAKE_SANE_DIR);
+    auto manager = std::make_unique<ScannerManager>();
+    ScannerManager* scanner = manager.get();
+    AppState::Dependencies dependencies;
+    dependencies.scanner = std::move(manager);
+    AppState state(std::move(dependencies));
+    ScanSettings settings = state.settings();
+    settings.source = ScanSource::feeder;
+    settings.colorMode = ColorMode::gray;
+    settings.resolution = 300;
+    settings.autoOCR = true;
+    state.setSettings(settings);
+    if (!QTest::qWaitFor([&] { return scanner->phase().kind == ScannerPhase::Kind::ready; },
+                         30000)) {
+        std::printf("the fake feeder did not become ready\n");
+        return 1;
+    }
+    std::printf("load before: %s\n", qPrintable(loadText()));
+    QElapsedTimer clock;
+    QList<double> arrived;
+    QHash<QUuid, double> stored;
+    QObject::connect(scanner, &ScannerController::phaseChanged, scanner, [&] {
+        const ScannerPhase phase = scanner->phase();
+        if (phase.kind == ScannerPhase::Kind::scanning)
+            while (arrived.size() < phase.page - 1)
+                arrived.append(clock.elapsed() / 1000.0);
+    });
+    QObject::connect(&state, &AppState::documentChanged, &state, [&] {
+        for (const ScanPage& page : state.document().pages())
+            if (page.hasCurrentOCR() && !stored.contains(page.id))
+                stored.insert(page.id, clock.elapsed() / 1000.0);
+    });
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    clock.start();
+    scanner->scan();
+    const bool done = QTest::qWaitFor(
+        [&] {
+            const QList<ScanPage>& document = state.document().pages();
+            return arrived.size() >= options.pages && !scanner->phase().isScanning() &&
+                   state.pipelineIdle() &&
+                   std::all_of(document.cbegin(), document.cend(),
+                               [](const ScanPage& p) { return p.hasCurrentOCR(); });
+        },
+        options.pages * paceMs + 1200000);
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const QList<ScanPage>& document = state.document().pages();
+    if (!done)
+        std::printf("the run did not end: %lld pages arrived, %lld in the document\n",
+                    static_cast<long long>(arrived.size()),
+                    static_cast<long long>(document.size()));
+    double lastText = 0;
+    for (qsizetype i = 0; i < document.size(); ++i) {
+        const double text = stored.value(document[i].id, -1);
+        lastText = std::max(lastText, text);
+        std::printf("page %2lld: arrived %6.1f s, text stored %6.1f s\n",
+                    static_cast<long long>(i + 1), i < arrived.size() ? arrived[i] : -1.0, text);
+    }
+    printLoggedSteps();
+    std::printf("processor time %.1f s (%.2f s a page); load after: %s\n", cpu,
+                cpu / std::max<qsizetype>(1, document.size()), qPrintable(loadText()));
+    const double lastPage = arrived.isEmpty() ? 0 : arrived.last();
+    std::printf("realistic: last text %.1f s after the last page, peak %ld MiB\n",
+                lastText - lastPage, bench::peakMemoryMiB());
+    return done ? 0 : 1;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const QStringList arguments = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list.append(QString::fromLocal8Bit(argv[i]));
+        return list;
+    }();
+    if (arguments.contains(QLatin1String("--realistic"))) {
+#ifdef PAPERLOOM_FAKE_SANE_DIR
+        Realistic options;
+        for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == QLatin1String("--pace"))
+                options.pace = std::max(1.0, arguments[i + 1].toDouble());
+            else if (arguments[i] == QLatin1String("--pages"))
+                options.pages = std::max(1, arguments[i + 1].toInt());
+        }
+        const QTemporaryDir home;
+        bench::useTemporaryHome(home);
+        QGuiApplication app(argc, argv);
+        return realisticRun(options);
+#else
+        std::printf("the realistic run needs the tests' SANE backend: build with the tests\n");
+        return 1;
+#endif
+    }
     const QTemporaryDir home;
     bench::useTemporaryHome(home);
     bench::useSaneConfiguration(

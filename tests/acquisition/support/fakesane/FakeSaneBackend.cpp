@@ -6,6 +6,7 @@
 //   device NAME [vendor=V] [model=M] [type=T] [sources=A|B] [pages=N] [jam-after=N]
 //               [jam-on-read] [paper=0|1] [button=0|1] [status=TEXT] [hang-open]
 //               [read-delay=MS] [close-delay=MS] [area=WxH] [depth=8|16] [list-delay=MS]
+//               [pages-from=DIR] [pace-ms=N]
 // Underscores in values stand for spaces. `pages` is the number of sheets in the feeder
 // for each run (both sides of a sheet with a duplex source); `jam-after` jams the feeder
 // after that many pages, as the next page starts or, with `jam-on-read`, once it has
@@ -16,7 +17,10 @@
 // millimetres (100x100 by default); `depth` the bits of each sample it delivers (8 by
 // default); `list-delay` makes every listing take that long, and a call on any device
 // made meanwhile fails with an I/O error, as with backends that lose a device in use
-// while they look for devices.
+// while they look for devices. `pages-from` serves the 8-bit PNM files (P5 grey, P6
+// colour) of that folder, in the order of their names and over again, instead of the
+// drawn page, in the scan mode asked for; `pace-ms` lets each page start that many
+// milliseconds after the previous one at the earliest, as a feeder's pace.
 //
 // Like a real scanner, a device is open to one handle at a time: opening it again before
 // it is closed answers that it is busy.
@@ -34,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,7 +56,8 @@ struct Config {
     std::string name, vendor = "Fake", model = "Scanner", type = "flatbed scanner", status;
     std::vector<std::string> sources{"Flatbed"};
     int pages = 1, jamAfter = -1, readDelay = 0, closeDelay = 0, areaWidth = 100, areaHeight = 100,
-        depth = 8, listDelay = 0;
+        depth = 8, listDelay = 0, paceMs = 0;
+    std::string pagesFrom;
     bool jamOnRead = false, paper = false, button = false, hangOpen = false;
 };
 
@@ -96,6 +102,10 @@ std::vector<Config> readControl() {
                 c.button = value == "1";
             else if (key == "status")
                 c.status = value;
+            else if (key == "pages-from")
+                c.pagesFrom = value;
+            else if (key == "pace-ms")
+                c.paceMs = std::atoi(value.c_str());
             else if (key == "hang-open")
                 c.hangOpen = true;
             else if (key == "read-delay")
@@ -176,8 +186,9 @@ struct Device {
     SANE_Word crop = SANE_FALSE, skip = 30, emphasis = 0, sleep = 15, prepick = SANE_TRUE;
     SANE_Word despeckle = 0, lamp = SANE_FALSE;
     std::string dropout = "None";
-    int pagesThisRun = 0;
+    int pagesThisRun = 0, pagesServed = 0;
     bool scanning = false, jammed = false;
+    std::chrono::steady_clock::time_point lastStart;
     std::vector<unsigned char> image;
     size_t offset = 0;
     SANE_Parameters params{};
@@ -276,7 +287,61 @@ bool isDuplex(const Device& dev) {
     return dev.source.find("Duplex") != std::string::npos;
 }
 
+// The PNM files of the folder, by name.
+std::vector<std::string> pageFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pnm") == 0)
+                files.push_back(folder + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// An 8-bit P5 or P6 file in the scan mode asked for; false when it cannot be read.
+bool loadPage(Device& dev, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    if (!(file >> magic >> width >> height >> maxValue) || (magic != "P5" && magic != "P6") ||
+        width <= 0 || height <= 0 || maxValue != 255)
+        return false;
+    file.get();
+    const int channels = magic == "P6" ? 3 : 1;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * size_t(channels));
+    if (!file.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size())))
+        return false;
+    const bool color = dev.mode == "Color";
+    const int out = color ? 3 : 1;
+    dev.params.format = color ? SANE_FRAME_RGB : SANE_FRAME_GRAY;
+    dev.params.last_frame = SANE_TRUE;
+    dev.params.depth = 8;
+    dev.params.pixels_per_line = width;
+    dev.params.lines = height;
+    dev.params.bytes_per_line = width * out;
+    dev.image.resize(size_t(width) * size_t(height) * size_t(out));
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        const unsigned char* in = &pixels[i * size_t(channels)];
+        for (int c = 0; c < out; ++c)
+            dev.image[i * size_t(out) + size_t(c)] =
+                channels == out ? in[c]
+                : out == 3      ? in[0]
+                                : (unsigned char)((in[0] * 299 + in[1] * 587 + in[2] * 114) / 1000);
+    }
+    dev.offset = 0;
+    return true;
+}
+
 void makePage(Device& dev) {
+    if (!dev.config.pagesFrom.empty()) {
+        const std::vector<std::string> files = pageFiles(dev.config.pagesFrom);
+        if (!files.empty() && loadPage(dev, files[size_t(dev.pagesServed++) % files.size()]))
+            return;
+    }
     const bool color = dev.mode == "Color";
     const double mmPerPixel = 25.4 / dev.resolution;
     const int width = int(SANE_UNFIX(dev.brx - dev.tlx) / mmPerPixel);
@@ -451,6 +516,11 @@ EXPORT SANE_Status sane_plfake_start(SANE_Handle handle) {
         return SANE_STATUS_JAMMED;
     if (!jam && dev->pagesThisRun >= available)
         return SANE_STATUS_NO_DOCS;
+    if (now.paceMs > 0) {
+        std::this_thread::sleep_until(dev->lastStart + std::chrono::milliseconds(now.paceMs));
+        dev->lastStart = std::chrono::steady_clock::now();
+    }
+    dev->config.pagesFrom = now.pagesFrom;
     ++dev->pagesThisRun;
     dev->scanning = true;
     dev->jammed = jam;
