@@ -2,13 +2,17 @@
 // against ground truth and time per page, on every image of a folder (default
 // ../shared/data beside the source tree) that has NAME.txt or NAME.gold.txt beside it.
 //
-//   bench_ocr [folder] [runs]
+//   bench_ocr [--no-omp] [folder] [runs]
 //
-// "ours" is OCRService::recognize with the thread's engine already loaded (as in the
-// application); "cold" includes starting a new engine on a fresh thread. "cmd" is the
+// "ours" is OCRService::recognize with the reader threads' engines already loaded (as in
+// the application); "cold" calls it from a fresh thread (the reader threads stay warm:
+// it shows that a new caller makes no engine). "cmd" is the
 // command as installed, "cmd1" the command with OMP_THREAD_LIMIT=1; their times include
 // starting and loading the model, as a user would see it. "cpu/w" is the process's CPU
-// time over wall time during one recognition: 1 when the engine runs single-threaded.
+// time over wall time during one recognition: the reader threads that ran at once.
+// --no-omp leaves "cmd" out: on a busy machine OpenMP's waiting threads spin, and one
+// page took 20 minutes. "ratio" is ours over cmd1: a page read in bands side by side against one
+// thread.
 
 #include "engine/text/OCRService.h"
 #include "support/BenchSupport.h"
@@ -141,8 +145,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::sharedData();
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    QStringList arguments = app.arguments().mid(1);
+    const bool withThreads = !arguments.removeAll(QStringLiteral("--no-omp"));
+    const QString folder = arguments.size() > 0 ? arguments[0] : bench::sharedData();
+    const int runs = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 3;
     const QList<Page> pages = pagesIn(folder);
     if (pages.isEmpty()) {
         std::fprintf(stderr, "no images with ground truth in %s\n", qPrintable(folder));
@@ -163,14 +169,15 @@ int main(int argc, char** argv) {
         const Run probe = recognizeOnce(image);
         const std::vector<std::function<Run()>> contenders = {
             [&] { return recognizeOnce(image); }, [&] { return recognizeCold(image); },
-            [&] { return command(page.image, false); }, [&] { return command(page.image, true); }};
+            [&] { return withThreads ? command(page.image, false) : Run{}; },
+            [&] { return command(page.image, true); }};
         const std::vector<Measured> measured = measure(contenders, truth, runs);
         const Measured& ours = measured[0];
         const Measured& cold = measured[1];
         const Measured& cmd = measured[2];
         const Measured& cmd1 = measured[3];
-        const double ratio = ours.seconds / cmd.seconds;
-        goalMet = goalMet && ours.errorRate <= cmd.errorRate + 1e-9 && ratio <= 1.1;
+        const double ratio = ours.seconds / cmd1.seconds;
+        goalMet = goalMet && ours.errorRate <= cmd1.errorRate + 1e-9 && ratio <= 0.5;
         std::printf("%-22s %5dx%-5d %9.4f %9.3f %9.3f | %9.4f %9.3f | %9.4f %9.3f | %6.2f %5.2f\n",
                     qPrintable(QFileInfo(page.image).fileName()), image.width(), image.height(),
                     ours.errorRate, ours.seconds, cold.seconds, cmd.errorRate, cmd.seconds,
@@ -178,7 +185,8 @@ int main(int argc, char** argv) {
     }
     std::printf("peak memory: %ld MiB (this process), %ld MiB (largest tesseract command)\n",
                 peakMemoryKiB(RUSAGE_SELF) / 1024, peakMemoryKiB(RUSAGE_CHILDREN) / 1024);
-    std::printf("goal (CER no worse than the command on every page, time <= 1.1x): %s\n",
+    std::printf("goal (CER no worse than the single-threaded command on every page, time <= "
+                "0.5x): %s\n",
                 goalMet ? "met" : "NOT met");
     return 0;
 }

@@ -99,24 +99,44 @@ void printLoggedSteps() {
     std::printf("logged steps, mean per page: %s\n", qPrintable(items.join(QStringLiteral(", "))));
 }
 
-OurRun scanIntoWorkspace() {
+// The workspace with the program's scanner controller on the one scanner SANE offers,
+// set to scan grey at 300 dpi from the feeder.
+struct Workspace {
+    ScannerManager* scanner = nullptr;
+    std::unique_ptr<AppState> state;
+};
+
+Workspace feederWorkspace() {
     auto manager = std::make_unique<ScannerManager>();
-    ScannerManager* scanner = manager.get();
+    Workspace workspace{manager.get(), nullptr};
     AppState::Dependencies dependencies;
     dependencies.scanner = std::move(manager);
-    AppState state(std::move(dependencies));
-    ScanSettings settings = state.settings();
+    workspace.state = std::make_unique<AppState>(std::move(dependencies));
+    ScanSettings settings = workspace.state->settings();
     settings.source = ScanSource::feeder;
     settings.colorMode = ColorMode::gray;
-    settings.paperSize = PaperSize::a4;
     settings.resolution = 300;
+    workspace.state->setSettings(settings);
+    return workspace;
+}
+
+bool becameReady(const ScannerManager* scanner) {
+    if (QTest::qWaitFor([&] { return scanner->phase().kind == ScannerPhase::Kind::ready; }, 30000))
+        return true;
+    std::printf("the scanner did not become ready\n");
+    return false;
+}
+
+OurRun scanIntoWorkspace() {
+    const Workspace workspace = feederWorkspace();
+    ScannerManager* scanner = workspace.scanner;
+    AppState& state = *workspace.state;
+    ScanSettings settings = state.settings();
+    settings.paperSize = PaperSize::a4;
     settings.vendorValues = QMap<QString, double>{{QStringLiteral("test-picture"), 3}}; // Grid
     state.setSettings(settings);
-    if (!QTest::qWaitFor([&] { return scanner->phase().kind == ScannerPhase::Kind::ready; },
-                         30000)) {
-        std::printf("the test scanner did not become ready\n");
+    if (!becameReady(scanner))
         return {};
-    }
     OurRun run;
     QElapsedTimer clock;
     QObject::connect(scanner, &ScannerController::phaseChanged, scanner, [&] {
@@ -247,22 +267,11 @@ int realisticRun(const Realistic& options) {
               .arg(paceMs)
               .toUtf8()}});
     qputenv("LD_LIBRARY_PATH", PAPERLOOM_FAKE_SANE_DIR);
-    auto manager = std::make_unique<ScannerManager>();
-    ScannerManager* scanner = manager.get();
-    AppState::Dependencies dependencies;
-    dependencies.scanner = std::move(manager);
-    AppState state(std::move(dependencies));
-    ScanSettings settings = state.settings();
-    settings.source = ScanSource::feeder;
-    settings.colorMode = ColorMode::gray;
-    settings.resolution = 300;
-    settings.autoOCR = true;
-    state.setSettings(settings);
-    if (!QTest::qWaitFor([&] { return scanner->phase().kind == ScannerPhase::Kind::ready; },
-                         30000)) {
-        std::printf("the fake feeder did not become ready\n");
+    const Workspace workspace = feederWorkspace();
+    ScannerManager* scanner = workspace.scanner;
+    AppState& state = *workspace.state;
+    if (!becameReady(scanner))
         return 1;
-    }
     std::printf("load before: %s\n", qPrintable(loadText()));
     QElapsedTimer clock;
     QList<double> arrived;
