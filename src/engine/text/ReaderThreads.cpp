@@ -54,7 +54,7 @@ private:
 } // namespace
 
 int count() {
-    return std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
 void runAll(const std::vector<std::function<void()>>& jobs) {

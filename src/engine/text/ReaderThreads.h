@@ -10,8 +10,9 @@
 // other where they need that order.
 namespace ReaderThreads {
 
-// How many parts of a page are read at once: the machine's processor count, at most 8
-// (each thread keeps its own engines, some 100 MB each with the second model).
+// How many parts of a page are read at once: the machine's processor count, at most 4.
+// Each thread keeps its own engines, some 150 MB with the second model: with eight of
+// them a scan of 40 pages took 1.9 GB.
 int count();
 
 // Runs every job on the reader threads, at most count() at once, and returns when all
