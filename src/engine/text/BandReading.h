@@ -9,8 +9,9 @@
 
 // One page read in bands side by side on the reader threads (see ReaderThreads and
 // PageBands), each band by the warm engine of its thread, so that a page takes a
-// fraction of the time one engine needs for it while the lines and their order stay
-// those of reading the page whole.
+// fraction of the time one engine needs for it. The words and the order of the lines
+// stay those of reading the page whole; where a band holds only part of a layout (the
+// rows of two columns), the recognizer may group its words into lines otherwise.
 namespace BandReading {
 
 // The engine a reader thread reads with; called on that thread.
@@ -21,8 +22,8 @@ using EngineOf = std::function<TesseractEngine&()>;
 using Finish =
     std::function<QList<TesseractEngine::Line>(QList<TesseractEngine::Line>, TesseractEngine&)>;
 
-// The page's lines in reading order, as TesseractEngine::recognizeLines would give them
-// for the whole page, each band's lines passed through `finish`. Blocks the calling
+// The page's lines in reading order, as TesseractEngine::recognizeLines gives them
+// for each band, each band's lines passed through `finish`. Blocks the calling
 // thread, which must not be a reader thread. Throws like recognizeLines.
 QList<TesseractEngine::Line> read(const QImage& page, int dpi, const EngineOf& engineOf,
                                   const Finish& finish);

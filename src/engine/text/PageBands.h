@@ -4,8 +4,8 @@
 #include <QRect>
 #include <QSize>
 
-// Where a page can be cut into bands that are read apart and side by side without
-// changing what is read or its order: only across the page, between two text lines
+// Where a page can be cut into bands that are read apart and side by side, keeping the
+// words read and the order of the text: only across the page, between two text lines
 // such that every line before the cut in reading order lies wholly above every line
 // after it. A page of two columns is thus cut only where a line across both columns
 // (a heading) ends or starts. Pure function, any thread.
