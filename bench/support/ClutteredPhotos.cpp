@@ -272,7 +272,12 @@ SheetPhoto photo(int index) {
     case Scene::closeForm: {
         image.fill(QColor::fromHsv(int(random.bounded(360)), 40, 60 + int(random.bounded(80))));
         QPolygonF shape = sheetAt(size, aspect, uniform(random, 0.93, 1.0), uniform(random, -4, 4),
-                                  uniform(random, 0.6, 0.8), QPointF(0, 0));
+                                  uniform(random, 0.55, 0.8), QPointF(0, 0));
+        // As large as it comes, but leaving room on the other sides.
+        const QRectF fit = shape.boundingRect();
+        const double room =
+            std::min({1.0, 0.92 * size.width() / fit.width(), 0.9 * size.height() / fit.height()});
+        shape = QTransform::fromScale(room, room).map(shape);
         const QRectF box = shape.boundingRect();
         // One side off the picture by up to 6 %, or a few pixels inside its edge.
         const double over =

@@ -155,8 +155,10 @@ void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector) 
     std::printf("    %zu candidates, %zu distinct; nearest the truth first:\n",
                 tracing.trace.size(), shown.size());
     constexpr size_t listed = 10;
-    for (size_t i = 0; i < std::min(shown.size(), listed); ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         const Row& row = shown[i];
+        if (i >= listed && !row.judged->verdict.startsWith(QLatin1String("chosen")))
+            continue;
         std::printf("    IoU %.3f  conf %.2f  %-11s x%-2d sides %s: %s\n", row.iou,
                     double(row.judged->outline.confidence), qPrintable(row.judged->cue), row.copies,
                     qPrintable(row.judged->sides), qPrintable(row.judged->verdict));
@@ -164,7 +166,8 @@ void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector) 
     if (shown.size() > listed) {
         QMap<QString, int> rest;
         for (size_t i = listed; i < shown.size(); ++i)
-            rest[shown[i].judged->verdict] += shown[i].copies;
+            if (!shown[i].judged->verdict.startsWith(QLatin1String("chosen")))
+                rest[shown[i].judged->verdict] += shown[i].copies;
         for (auto it = rest.cbegin(); it != rest.cend(); ++it)
             std::printf("    and %d more: %s\n", it.value(), qPrintable(it.key()));
     }

@@ -34,8 +34,8 @@ QList<FlatPage> receiptPages(const QString& folder);
 
 // Why the detector missed the sheet of `photo`: what detectDocument answered and why, then
 // the candidates the detector judged, those nearest the truth first (near-identical ones
-// with the same verdict counted once), each with its cue, the support of its sides, its
-// confidence and why it was passed over.
+// with the same verdict counted once; the chosen one always shown), each with its cue, the support
+// of its sides, its confidence and why it was passed over.
 void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector);
 
 struct PageTiming {

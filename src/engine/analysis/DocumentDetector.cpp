@@ -21,6 +21,9 @@ constexpr double sheetConfidence = 0.6;
 constexpr double supportSlack = 0.15;
 // The support an outer sheet needs along its own edges, beyond those of the inner one.
 constexpr double ownEdges = 0.5;
+// How much darker, in levels, the paper along a sheet's sides may be than that of a sheet
+// lying on it: the same paper, or a lighter sheet under a darker box, never a desk.
+constexpr double paperSlack = 20;
 // A quad that holds this much of another one holds it.
 constexpr double holds = 0.9;
 // Outlines that overlap this much are the same sheet.
@@ -74,10 +77,12 @@ std::vector<Sheet> distinct(std::vector<Sheet> sheets, const Notes& note) {
 }
 
 // True when `outer` is a sheet that `inner` lies on: larger, holding it, nearly as well
-// supported (at least `floor`), and with edges of its own beyond those it shares with the
-// inner one (a quad that only extends some of the inner sheet's sides is not).
+// supported (at least `floor`), as light along its sides (paperSlack), and with edges of its own
+// beyond those it shares with the inner one (a quad that only extends some of the inner sheet's
+// sides is not).
 bool liesOn(const Sheet& inner, const Sheet& outer, const cv::Mat& paper, double floor) {
     return area(outer.quad) > area(inner.quad) && outer.evidence.confidence >= floor &&
+           outer.evidence.paperLevel >= inner.evidence.paperLevel - paperSlack &&
            coverage(outer.quad, inner.quad) > holds &&
            supportBeyond(paper, outer.quad, inner.quad) > ownEdges;
 }
@@ -125,7 +130,9 @@ QString describeSides(const Evidence& evidence) {
     QStringList sides;
     for (const SideView& side : evidence.sides)
         sides.append(side.onFrame ? QStringLiteral("frame")
-                                  : QString::number(side.support, 'f', 2));
+                                  : QStringLiteral("%1(%2)")
+                                        .arg(side.support, 0, 'f', 2)
+                                        .arg(side.typical, 0, 'f', 0));
     QString text = sides.join(QLatin1Char(' '));
     const CornerFaults faults = cornerFaults(evidence.sides);
     if (faults.runOn > 0)
@@ -160,7 +167,7 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
     const std::vector<Candidate> candidates = candidateOutlines(image, smallestSheet);
     for (size_t id = 0; id < candidates.size(); ++id) {
         const Sheet candidate{candidates[id].quad,
-                              boundaryEvidence(image.paper, candidates[id].quad), id};
+                              boundaryEvidence(image.sheet, candidates[id].quad), id};
         if (trace)
             trace->push_back({{unitQuad(candidate.quad, image.paper.size()),
                                float(candidate.evidence.confidence)},
@@ -175,13 +182,14 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
         if (!bestRejected || candidate.evidence.confidence > bestRejected->evidence.confidence)
             bestRejected = candidate;
     }
-    std::optional<Sheet> winner = outermost(distinct(std::move(sheets), note), image.paper, note);
+    std::optional<Sheet> winner = outermost(distinct(std::move(sheets), note), image.sheet, note);
     if (!winner) // nothing convincing: the best guess, with its low confidence
         winner = bestRejected;
     if (!winner)
         return std::nullopt;
     // A flat scan: the page fills the picture, light, or printed dark around a panel.
-    if (borderLikeness(image.smooth, winner->quad, winner->evidence.paperLevel) > lightBorder) {
+    if (borderLikeness(image.sheetSmooth, winner->quad, winner->evidence.paperLevel) >
+        lightBorder) {
         note(*winner, QStringLiteral("chosen, but the picture's border is as light as it: "
                                      "a flat scan"));
         return std::nullopt;

@@ -20,17 +20,18 @@ void addContours(const std::vector<Contour>& contours, double minArea, cv::Size 
     }
 }
 
-// The outer boundaries of the bright regions at every level of the channel. Thin bridges
-// to other bright things are opened away first.
-void addLevelSets(const cv::Mat& channel, double minArea, std::vector<Candidate>& out) {
+// The outer boundaries of the bright regions at every `step`th level of the channel. Thin
+// bridges to other bright things are opened away first.
+void addLevelSets(const cv::Mat& channel, double minArea, int step, const char* cue,
+                  std::vector<Candidate>& out) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     cv::Mat mask;
-    for (int level = 20; level <= 244; level += 12) {
+    for (int level = 20; level <= 244; level += step) {
         cv::compare(channel, level, mask, cv::CMP_GT);
         cv::morphologyEx(mask, mask, cv::MORPH_OPEN, kernel);
         std::vector<Contour> contours;
         cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-        addContours(contours, minArea, channel.size(), "paper level", out);
+        addContours(contours, minArea, channel.size(), cue, out);
     }
 }
 
@@ -67,15 +68,24 @@ SheetImage sheetImage(const QImage& picture) {
     cv::min(channels[0], channels[1], image.paper);
     cv::min(image.paper, channels[2], image.paper);
     cv::medianBlur(image.paper, image.smooth, 5);
-    cv::cvtColor(small, image.gray, cv::COLOR_RGBA2GRAY);
-    cv::medianBlur(image.gray, image.gray, 5);
+    cv::Mat luminance;
+    cv::cvtColor(small, luminance, cv::COLOR_RGBA2GRAY);
+    cv::medianBlur(luminance, image.gray, 5);
+    cv::addWeighted(image.paper, 0.5, luminance, 0.5, 0, image.sheet);
+    cv::medianBlur(image.sheet, image.sheetSmooth, 5);
     return image;
 }
 
 std::vector<Candidate> candidateOutlines(const SheetImage& image, double minShare) {
     const double minArea = minShare * double(image.paper.total());
     std::vector<Candidate> candidates;
-    addLevelSets(image.smooth, minArea, candidates);
+    addLevelSets(image.smooth, minArea, 12, "paper level", candidates);
+    // Cables, pens and fingers lying across a sheet cut its bright region apart: closed
+    // over, the sheet is whole again.
+    cv::Mat closed;
+    cv::morphologyEx(image.smooth, closed, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 9)));
+    addLevelSets(closed, minArea, 18, "closed level", candidates);
     addEdgeRegions(image.gray, minArea, candidates);
     std::vector<Corners> lineQuads;
     addLineQuads(image.gray, image.paper, minArea, lineQuads);

@@ -18,13 +18,19 @@ struct SheetImage {
     cv::Mat paper;  // min(R, G, B): light, colourless surfaces are high
     cv::Mat smooth; // the paper channel median-smoothed: print and texture gone
     cv::Mat gray;   // luminance, median-smoothed
+    // The mean of the paper channel and the luminance: a white sheet stands out from a
+    // light tinted desk in it even where the paper's own tone makes their least channels
+    // equal. The sides' evidence is read here.
+    cv::Mat sheet;
+    cv::Mat sheetSmooth; // the same median-smoothed
 };
 
 SheetImage sheetImage(const QImage& picture);
 
 // Candidate outlines covering at least `minShare` of the working image:
 // - the outer boundary of every bright region at every level of the paper channel (the
-//   picture's shapes, from a whole sheet down to the boxes printed on it);
+//   picture's shapes, from a whole sheet down to the boxes printed on it), and again with
+//   thin dark things closed over (a cable or a pen across the sheet);
 // - the regions that edges enclose, at a weak and a strong edge threshold;
 // - quadrilaterals of long straight segments (and the picture's own edges), for sheets
 //   whose regions leak into a background of nearly the same tone.

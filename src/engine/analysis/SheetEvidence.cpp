@@ -14,6 +14,12 @@ constexpr double cornerSupport = 0.5;
 // An edge this strong counts fully towards the energy.
 constexpr double fullStrength = 100;
 
+// A side whose typical step is at least weakSideStep counts the samples that reach
+// weakShare of it as edge, down to weakStep.
+constexpr double weakSideStep = 7;
+constexpr double weakShare = 0.6;
+constexpr int weakStep = 5;
+
 // How much less than the third side a fourth side off the picture's edge may show.
 constexpr double weakSideAllowance = 0.35;
 
@@ -92,7 +98,11 @@ double edgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
     // edge of a surface, not a gradual fall of the light (a vignette) nor the edge of a
     // line of print with paper beyond it. (Print may come close to a sheet's edge inside.)
     const double outRise = std::abs(outNear - outFar);
-    const double step = outRise <= (inNear - outNear) / 2 ? inNear - outNear : 0.0;
+    double step = outRise <= (inNear - outNear) / 2 ? inNear - outNear : 0.0;
+    // The sheet's shadow along the edge: the outside darkest next to it and lighter beyond,
+    // but still darker than the sheet (a line of print has paper beyond it, as light).
+    if (outNear < outFar)
+        step = std::max(step, inNear - outFar);
     if (outRise >= stepLevels || std::abs(inNear - inFar) >= stepLevels)
         return step;
     // Even on both sides: a rim along the edge itself (within a pixel), darker or lighter
@@ -161,57 +171,90 @@ double confidenceOf(const std::array<SideView, 4>& sides) {
     return faults.runOn >= 2 || faults.unseen >= 3 ? confidence / 2 : confidence;
 }
 
+namespace {
+
+// The edge strength of the points along one side of an outline and on its line beyond
+// its corners (where the picture shows them), with where along the side each lies.
+struct SideSamples {
+    int samples = 0;
+    std::vector<std::pair<float, double>> along, beyond; // (t, strength)
+};
+
+// The median strength of a side's samples.
+
+double typicalStrength(const SideSamples& side) {
+    std::vector<double> strengths;
+    for (const auto& [t, strength] : side.along)
+        strengths.push_back(strength);
+    return median(std::move(strengths));
+}
+
+// The step a side's samples must reach to count as its edge: stepLevels, or less on a side
+// that shows a weak step all along (a sheet on a desk nearly as light as the paper), down
+// to weakStep; never less than a share of the side's own typical step.
+double sideThreshold(double typical) {
+    if (typical < weakSideStep)
+        return stepLevels;
+    return std::clamp(weakShare * typical, double(weakStep), double(stepLevels));
+}
+
+SideView viewOf(const SideSamples& side, double threshold, double& energy) {
+    int counted = 0, edges = 0, firstCounted = 0, firstEdges = 0, lastCounted = 0, lastEdges = 0;
+    double strengthSum = 0;
+    for (const auto& [t, strength] : side.along) {
+        const bool edge = strength >= threshold;
+        ++counted;
+        edges += edge;
+        strengthSum += edge ? std::min(strength, fullStrength) / fullStrength : 0.0;
+        if (t < cornerReach) {
+            ++firstCounted;
+            firstEdges += edge;
+        } else if (t > 1 - cornerReach) {
+            ++lastCounted;
+            lastEdges += edge;
+        }
+    }
+    int beforeCounted = 0, beforeEdges = 0, afterCounted = 0, afterEdges = 0;
+    for (const auto& [t, strength] : side.beyond) {
+        const bool edge = strength >= threshold;
+        (t < 0 ? beforeCounted : afterCounted) += 1;
+        (t < 0 ? beforeEdges : afterEdges) += edge;
+    }
+    const auto share = [](int found, int of) { return of > 1 ? double(found) / of : -1.0; };
+    SideView view;
+    view.onFrame = counted < seenShare * side.samples;
+    view.support = counted > 0 ? double(edges) / counted : 0.0;
+    view.nearFirst = share(firstEdges, firstCounted);
+    view.nearLast = share(lastEdges, lastCounted);
+    view.beforeFirst = share(beforeEdges, beforeCounted);
+    view.afterLast = share(afterEdges, afterCounted);
+    energy = !view.onFrame && counted > 0 ? strengthSum / counted : 0.0;
+    return view;
+}
+
+} // namespace
+
 Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {
     Evidence evidence;
     std::vector<double> insideLevels;
-    struct Counts {
-        int samples = 0, counted = 0, edges = 0;
-        int firstCounted = 0, firstEdges = 0, lastCounted = 0, lastEdges = 0;
-        int beforeCounted = 0, beforeEdges = 0, afterCounted = 0, afterEdges = 0;
-        double energy = 0;
-    };
-    std::array<Counts, 4> counts{};
+    std::array<SideSamples, 4> sides{};
     forEachSample(quad, [&](size_t side, float t, cv::Point2f p, cv::Point2f inward) {
-        Counts& c = counts[side];
-        ++c.samples;
+        ++sides[side].samples;
         if (!isVisible(paper, p, inward))
             return;
-        const double strength = edgeStrength(paper, p, inward);
-        const bool edge = strength >= stepLevels;
-        ++c.counted;
-        c.edges += edge;
-        c.energy += edge ? std::min(strength, fullStrength) / fullStrength : 0.0;
-        if (t < cornerReach) {
-            ++c.firstCounted;
-            c.firstEdges += edge;
-        } else if (t > 1 - cornerReach) {
-            ++c.lastCounted;
-            c.lastEdges += edge;
-        }
+        sides[side].along.emplace_back(t, edgeStrength(paper, p, inward));
         insideLevels.push_back(meanAlong(paper, p, inward));
     });
     forEachBeyond(quad, [&](size_t side, float t, cv::Point2f p, cv::Point2f inward) {
-        if (!isVisible(paper, p, inward))
-            return;
-        Counts& c = counts[side];
-        const bool edge = showsEdge(paper, p, inward);
-        (t < 0 ? c.beforeCounted : c.afterCounted) += 1;
-        (t < 0 ? c.beforeEdges : c.afterEdges) += edge;
+        if (isVisible(paper, p, inward))
+            sides[side].beyond.emplace_back(t, edgeStrength(paper, p, inward));
     });
-    const auto share = [](int edges, int counted) {
-        return counted > 1 ? double(edges) / counted : -1.0;
-    };
     for (size_t side = 0; side < 4; ++side) {
-        const Counts& c = counts[side];
-        SideView& view = evidence.sides[side];
-        view.onFrame = c.counted < seenShare * c.samples;
-        view.support = c.counted > 0 ? double(c.edges) / c.counted : 0.0;
-        view.nearFirst = share(c.firstEdges, c.firstCounted);
-        view.nearLast = share(c.lastEdges, c.lastCounted);
-        view.beforeFirst = share(c.beforeEdges, c.beforeCounted);
-        view.afterLast = share(c.afterEdges, c.afterCounted);
-        if (!view.onFrame && c.counted > 0)
-            evidence.energy += c.energy / c.counted / 4;
+        double energy = 0;
+        const double typical = typicalStrength(sides[side]);
+        evidence.sides[side] = viewOf(sides[side], sideThreshold(typical), energy);
+        evidence.sides[side].typical = typical;
+        evidence.energy += energy / 4;
     }
     evidence.paperLevel = median(std::move(insideLevels));
     evidence.confidence = confidenceOf(evidence.sides);

@@ -26,6 +26,7 @@ inline constexpr float cornerReach = 0.15f;
 // What one side of an outline shows.
 struct SideView {
     double support = 0;   // the share of its length, away from the corners, with an edge
+    double typical = 0;   // the median edge strength along it, in levels
     bool onFrame = false; // too little of it is seen (seenShare): it cannot show an edge
     // The support of the part of the side next to its first and its last corner (up to
     // cornerReach), and of its line as far beyond each corner; below 0 where that part
@@ -69,6 +70,10 @@ CornerFaults cornerFaults(const std::array<SideView, 4>& sides);
 // on past it) is no sheet. Above 0.6 means three real sheet edges meeting at corners.
 double confidenceOf(const std::array<SideView, 4>& sides);
 
+// The evidence of each side is the share of its length (away from the corners) that shows
+// an edge, so a cable, a pen or a finger across part of a side does not veto it. A side
+// that shows a weak step all along its length (a sheet on a desk nearly as light as the
+// paper) counts it with a lower threshold than stepLevels, in proportion to its own step.
 Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad);
 
 // The share of the outer quad's sides, away from the inner quad's sides, that show a
@@ -79,7 +84,9 @@ double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& 
 // How clearly the picture shows a sheet's edge at `p`, in levels of the paper channel:
 // the step from just outside to just inside (2…4 pixels away, `inward` a unit vector)
 // when the outside changes by less than half as much on to 6…8 pixels out, so a gradual
-// fall of the light or the edge of a line of print with paper beyond it shows none; where
+// fall of the light or the edge of a line of print with paper beyond it shows none; or,
+// where the outside darkens towards the edge (the sheet's shadow), the step from 6…8
+// pixels out; where
 // both sides are even, also the contrast of a rim along the edge to both sides (the
 // thickness of a card, the shadow line of a sheet).
 double edgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
