@@ -162,6 +162,12 @@ void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector) 
         std::printf("    IoU %.3f  conf %.2f  %-11s x%-2d sides %s: %s\n", row.iou,
                     double(row.judged->outline.confidence), qPrintable(row.judged->cue), row.copies,
                     qPrintable(row.judged->sides), qPrintable(row.judged->verdict));
+        if (row.judged->verdict.startsWith(QLatin1String("chosen"))) {
+            const Quad& q = row.judged->outline.quad;
+            std::printf("      at (%.2f %.2f) (%.2f %.2f) (%.2f %.2f) (%.2f %.2f)\n", q.topLeft.x(),
+                        q.topLeft.y(), q.topRight.x(), q.topRight.y(), q.bottomRight.x(),
+                        q.bottomRight.y(), q.bottomLeft.x(), q.bottomLeft.y());
+        }
     }
     if (shown.size() > listed) {
         QMap<QString, int> rest;

@@ -188,8 +188,7 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
     if (!winner)
         return std::nullopt;
     // A flat scan: the page fills the picture, light, or printed dark around a panel.
-    if (borderLikeness(image.sheetSmooth, winner->quad, winner->evidence.paperLevel) >
-        lightBorder) {
+    if (borderLikeness(image.sheetSmooth, winner->quad, winner->evidence) > lightBorder) {
         note(*winner, QStringLiteral("chosen, but the picture's border is as light as it: "
                                      "a flat scan"));
         return std::nullopt;

@@ -257,6 +257,11 @@ Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {
         evidence.energy += energy / 4;
     }
     evidence.paperLevel = median(std::move(insideLevels));
+    std::vector<double> steps;
+    for (const SideView& side : evidence.sides)
+        if (!side.onFrame)
+            steps.push_back(side.typical);
+    evidence.step = median(std::move(steps));
     evidence.confidence = confidenceOf(evidence.sides);
     return evidence;
 }
@@ -274,7 +279,9 @@ double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& 
     return counted > 0 ? double(steps) / counted : 0.0;
 }
 
-double borderLikeness(const cv::Mat& paper, const Corners& quad, double paperLevel) {
+double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence& evidence) {
+    const double level =
+        evidence.paperLevel - std::clamp(evidence.step / 2, double(weakStep), double(stepLevels));
     const int inset = frameMargin(paper) + 1;
     const int right = paper.cols - 1 - inset, bottom = paper.rows - 1 - inset;
     std::vector<cv::Point> ring;
@@ -291,7 +298,7 @@ double borderLikeness(const cv::Mat& paper, const Corners& quad, double paperLev
         if (contains(quad, cv::Point2f(p), float(inset)))
             continue;
         ++outside;
-        alike += paper.at<uchar>(p) >= paperLevel - stepLevels;
+        alike += paper.at<uchar>(p) >= level;
     }
     return outside * 10 >= int(ring.size()) ? double(alike) / outside : 0.0;
 }

@@ -46,6 +46,8 @@ struct Evidence {
     std::array<SideView, 4> sides; // top, right, bottom, left
     // The median paper level just inside the sides: the sheet's own tone.
     double paperLevel = 0;
+    // The median of the typical edge strength of the sides off the frame.
+    double step = 0;
     // How strongly the whole outline shows as edges, 0…1: the edge strength along each
     // side, a step of 100 levels or more counting fully, sides on the frame nothing. Of
     // several outlines of one sheet, the one on its real edges has most.
@@ -99,8 +101,10 @@ bool showsEdge(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
 bool isVisible(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
 
 // The share of the picture's border, outside the quad, whose paper level is as high as
-// `paperLevel` (less stepLevels): high when the quad lies on a larger sheet that fills
-// the picture, as a box printed on a flat scan does. 0 when the quad covers the border.
-double borderLikeness(const cv::Mat& paper, const Corners& quad, double paperLevel);
+// the evidence's paperLevel, less half the quad's typical step across its sides (at least
+// 5 levels, at most stepLevels): high when the quad lies on a larger sheet that fills the
+// picture, as a box printed on a flat scan does, but not when the border is a desk as much
+// darker than the sheet as its sides show. 0 when the quad covers the border.
+double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence& evidence);
 
 } // namespace sheetdetection
