@@ -56,6 +56,13 @@ QPointF roomFor(QSize picture, const QPolygonF& sheetAtOrigin, QRandomGenerator&
                    highY > lowY ? uniform(random, lowY, highY) : (lowY + highY) / 2);
 }
 
+// A sheet as sheetAt makes it, placed where it fits.
+QPolygonF anywhere(QSize picture, double aspect, double keystone, double angle, double share,
+                   QRandomGenerator& random) {
+    const QPolygonF shape = sheetAt(picture, aspect, keystone, angle, share, QPointF(0, 0));
+    return shape.translated(roomFor(picture, shape, random));
+}
+
 // A desk 10–20 grey levels darker than `paper`, tinted pink, beige, blue or green, with
 // faint blotches.
 void tintedDesk(QImage& image, int paper, QRandomGenerator& random) {
@@ -263,10 +270,8 @@ SheetPhoto photo(int index) {
     case Scene::tintedDesk:
     case Scene::heldSheet: {
         tintedDesk(image, paperTone(printed), random);
-        const QPolygonF shape =
-            sheetAt(size, aspect, uniform(random, 0.62, 0.85), uniform(random, -35, 35),
-                    uniform(random, 0.15, 0.25), QPointF(0, 0));
-        sheet = shape.translated(roomFor(size, shape, random));
+        sheet = anywhere(size, aspect, uniform(random, 0.62, 0.85), uniform(random, -35, 35),
+                         uniform(random, 0.15, 0.25), random);
         break;
     }
     case Scene::closeForm: {
@@ -300,18 +305,14 @@ SheetPhoto photo(int index) {
     case Scene::tablesOnWhite: {
         const int surround = std::min(255, paperTone(printed) + int(random.bounded(10)));
         image.fill(QColor(surround, surround, surround));
-        const QPolygonF shape =
-            sheetAt(size, aspect, uniform(random, 0.96, 1.0), uniform(random, -3, 3),
-                    uniform(random, 0.72, 0.85), QPointF(0, 0));
-        sheet = shape.translated(roomFor(size, shape, random));
+        sheet = anywhere(size, aspect, uniform(random, 0.96, 1.0), uniform(random, -3, 3),
+                         uniform(random, 0.72, 0.85), random);
         break;
     }
     case Scene::darkDesk: {
         darkDesk(image, random);
-        const QPolygonF shape =
-            sheetAt(size, aspect, uniform(random, 0.75, 1.0), uniform(random, -30, 30),
-                    uniform(random, 0.2, 0.5), QPointF(0, 0));
-        sheet = shape.translated(roomFor(size, shape, random));
+        sheet = anywhere(size, aspect, uniform(random, 0.75, 1.0), uniform(random, -30, 30),
+                         uniform(random, 0.2, 0.5), random);
         break;
     }
     }

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace fixtures {
 namespace {
 
@@ -27,6 +29,26 @@ Quad drawSheet(QImage& picture, const QImage& page, const QPolygonF& corners) {
         return QPointF(p.x() / picture.width(), 1 - p.y() / picture.height());
     };
     return Quad{unit(corners[0]), unit(corners[1]), unit(corners[3]), unit(corners[2])};
+}
+
+QPointF unitPoint(QPointF p, QSize picture) {
+    return QPointF(p.x() / picture.width(), 1 - p.y() / picture.height());
+}
+
+// Where the side from `inside` to `outside` (pixels) leaves the picture, in unit
+// coordinates.
+QPointF leaving(QPointF inside, QPointF outside, QSize picture) {
+    const QPointF along = outside - inside;
+    double t = 1;
+    if (along.x() > 0)
+        t = std::min(t, (picture.width() - inside.x()) / along.x());
+    if (along.x() < 0)
+        t = std::min(t, -inside.x() / along.x());
+    if (along.y() > 0)
+        t = std::min(t, (picture.height() - inside.y()) / along.y());
+    if (along.y() < 0)
+        t = std::min(t, -inside.y() / along.y());
+    return unitPoint(inside + along * t, picture);
 }
 
 // Sensor noise of ±spread on every channel.
@@ -122,15 +144,9 @@ QImage coveredSheetPhoto(Quad* sheet) {
     const QPointF topLeft(200, 220), topRight(1000, 260), bottomRight(1050, 1700),
         bottomLeft(150, 1680);
     drawSheet(photo, page, QPolygonF({topLeft, topRight, bottomRight, bottomLeft}));
-    // Where the left and right sides leave the picture.
-    const auto atBottom = [](QPointF top, QPointF bottom) {
-        const double t = (1600 - top.y()) / (bottom.y() - top.y());
-        return QPointF((top.x() + t * (bottom.x() - top.x())) / 1200, 0);
-    };
-    *sheet = Quad{{topLeft.x() / 1200, 1 - topLeft.y() / 1600},
-                  {topRight.x() / 1200, 1 - topRight.y() / 1600},
-                  atBottom(topLeft, bottomLeft),
-                  atBottom(topRight, bottomRight)};
+    *sheet = Quad{unitPoint(topLeft, photo.size()), unitPoint(topRight, photo.size()),
+                  leaving(topLeft, bottomLeft, photo.size()),
+                  leaving(topRight, bottomRight, photo.size())};
     QPainter painter(&photo);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -186,15 +202,9 @@ QImage offFrameSheetPhoto(Quad* sheet) {
     const QPointF topLeft(300, 250), topRight(1350, 290), bottomRight(1300, 1400),
         bottomLeft(250, 1360);
     drawSheet(photo, page, QPolygonF({topLeft, topRight, bottomRight, bottomLeft}));
-    // Where the top and bottom sides leave the picture.
-    const auto atRight = [](QPointF left, QPointF right) {
-        const double t = (1200 - left.x()) / (right.x() - left.x());
-        return QPointF(1, 1 - (left.y() + t * (right.y() - left.y())) / 1600);
-    };
-    *sheet = Quad{{topLeft.x() / 1200, 1 - topLeft.y() / 1600},
-                  atRight(topLeft, topRight),
-                  {bottomLeft.x() / 1200, 1 - bottomLeft.y() / 1600},
-                  atRight(bottomLeft, bottomRight)};
+    *sheet =
+        Quad{unitPoint(topLeft, photo.size()), leaving(topLeft, topRight, photo.size()),
+             unitPoint(bottomLeft, photo.size()), leaving(bottomLeft, bottomRight, photo.size())};
     addNoise(photo, 4);
     return photo;
 }
