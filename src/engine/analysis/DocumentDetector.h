@@ -28,25 +28,33 @@ public:
 //
 // 1. Candidates come from independent cues on a copy of at most 512 pixels: the bright
 //    regions of every level of a "paper" channel (min(R, G, B): high only where a surface
-//    is light and colourless), the regions that edges enclose, and quadrilaterals of the
+//    is light and colourless), again with thin dark things closed over (a cable or a pen
+//    lying across the sheet), the regions that edges enclose, and quadrilaterals of the
 //    longest straight line segments and the picture's edges, scored all at once. Each
 //    region becomes four corners where the straight parts of its boundary meet, so rounded,
 //    torn or covered corners and sheets cut by the picture's edge do no harm.
-// 2. A candidate counts as a sheet only on boundary evidence: along a side, just inside is
-//    brighter than just outside by a real step (the outside staying even further out, so
-//    neither a fall of the light nor the edge of a line of print counts), or a rim runs
-//    along it. The confidence is the weakest of the three best-supported sides that are
-//    not on the picture's edge, so above 0.6 means three real sheet edges, each along most
-//    of its length; a fourth side off the picture's edge must show some step too, and the
-//    edges must meet at real corners: reaching them and not running on past them.
+// 2. A candidate counts as a sheet only on boundary evidence, read on the mean of the paper
+//    channel and the luminance (a white sheet on a light tinted desk differs in one or the
+//    other): along a side, just inside is brighter than just outside by a real step (the
+//    outside staying even further out, or darkening towards the edge as the sheet's shadow
+//    does, so neither a fall of the light nor the edge of a line of print counts), or a rim
+//    runs along it. Each side is judged by the share of its length that shows the edge, so
+//    a cable, a pen or a finger across part of it does not veto it, and a side that steps
+//    weakly but all along its length is judged against its own step. A side that leaves
+//    the picture is on its edge. The confidence is the weakest of the three best-supported
+//    sides that are not on the picture's edge, so above 0.6 means three real sheet edges,
+//    each along most of its length; a fourth side off the picture's edge must show some
+//    step too, and the edges must meet at real corners: reaching them and not running on
+//    past them.
 // 3. Of the sheets found, the outermost wins: from the best-supported one the search
-//    moves to any sheet that holds it, is nearly as well supported and shows edges of its
-//    own beyond the inner one's, so a photo, table or box printed on a page never beats
-//    the page itself.
-// 4. When the picture's own border, outside the winner, is as light as the winner's
-//    paper, the winner lies on a larger sheet that fills the picture, as a box on a flat
-//    scan does: there is no outline. Nor is there when the dark around the winner is one
-//    even tone carrying light print (DarkPrint): a light panel on a page printed dark.
+//    moves to any sheet that holds it, is nearly as well supported and as light along its
+//    sides, and shows edges of its own beyond the inner one's, so a photo, table or box
+//    printed on a page never beats the page itself.
+// 4. When the picture's own border, outside the winner, is as light as the winner's paper
+//    (less half the step its sides show), the winner lies on a larger sheet that fills the
+//    picture, as a box on a flat scan does: there is no outline. Nor is there when the dark
+//    around the winner is one even tone carrying light print (DarkPrint): a light panel on
+//    a page printed dark.
 //
 // This follows the candidate-and-score methods that did best at locating pages in phone
 // captures (segment quadrilaterals scored by colour and edge contrast; the picture's
