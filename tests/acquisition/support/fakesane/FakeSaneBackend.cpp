@@ -7,8 +7,8 @@
 //               [jam-on-read] [paper=0|1] [button=0|1] [status=TEXT] [hang-open]
 //               [read-delay=MS] [close-delay=MS] [area=WxH] [depth=8|16] [list-delay=MS]
 //               [pages-from=DIR] [pace-ms=N]
-// Underscores in values stand for spaces. `pages` is the number of sheets in the feeder
-// for each run (both sides of a sheet with a duplex source); `jam-after` jams the feeder
+// Underscores in values stand for spaces (but in `pages-from`). `pages` is the number of sheets in
+// the feeder for each run (both sides of a sheet with a duplex source); `jam-after` jams the feeder
 // after that many pages, as the next page starts or, with `jam-on-read`, once it has
 // started and is read; `paper` and `button` are what the paper sensor and the scan
 // button read now, `status` what a read-only status option reads; `hang-open` makes
@@ -103,7 +103,7 @@ std::vector<Config> readControl() {
             else if (key == "status")
                 c.status = value;
             else if (key == "pages-from")
-                c.pagesFrom = value;
+                c.pagesFrom = word.substr(eq + 1); // a path: underscores stay
             else if (key == "pace-ms")
                 c.paceMs = std::atoi(value.c_str());
             else if (key == "hang-open")
