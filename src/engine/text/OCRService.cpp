@@ -120,12 +120,13 @@ QList<OCRLine> recognize(const QImage& image) {
 
 void warmUp() noexcept {
     try {
-        // Every reader thread's engines, then one reading through them.
-        ReaderThreads::onEveryThread([] { pageEngine(); });
         const QImage image = warmUpImage();
         recognize(image);
         // The fast line readers that orientation detection uses, on their own threads.
         FastLineRecognizer::warmUp(image);
+        // Then the other reader threads' engines: loading them all at once at start-up
+        // holds up the window's first paint.
+        ReaderThreads::onEveryThread([] { pageEngine(); });
     } catch (...) {
         // Warming up is best effort; a real recognition reports the problem.
     }
