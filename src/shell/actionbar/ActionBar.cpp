@@ -19,6 +19,7 @@ namespace {
 constexpr int inset = 14;
 constexpr int spacing = 10;
 constexpr int minimumSpacer = 12;
+constexpr int groupSpacing = 4; // between the slider and its two symbols
 constexpr int sliderMinimum = 110;
 constexpr int sliderMaximum = 320;
 
@@ -84,9 +85,10 @@ void ActionBar::buildControls() {
     thumbnails_ = new QWidget;
     auto* group = new QHBoxLayout(thumbnails_);
     group->setContentsMargins(0, 0, 8, 0);
+    group->setSpacing(groupSpacing);
     group->addWidget(photoSymbol(12));
     group->addWidget(slider_);
-    group->addWidget(photoSymbol(18));
+    group->addWidget(photoSymbol(16));
 
     print_ = barButton(tr("Print"), ShellIcon::print,
                        shortcuts::helpWith(tr("Print"), shortcuts::print()));
@@ -151,8 +153,10 @@ int ActionBar::naturalWidth(Arrangement arrangement) const {
         return width;
     };
     const int summary = textWidth(summaryParts_.join(actionBarTexts::separator()));
-    int width = 2 * inset + hint(clearAll_) + summary + minimumSpacer + buttonWidth(print_) +
-                buttonWidth(share_) + hint(save_) + 4 * spacing;
+    // The row's gaps: 10 after "Clear All", at least 12 after the summary (the spacer),
+    // then 10 between the print, share and save buttons.
+    int width = 2 * inset + hint(clearAll_) + spacing + summary + minimumSpacer +
+                buttonWidth(print_) + spacing + buttonWidth(share_) + spacing + hint(save_);
     if (arrangement == Arrangement::full && sliderOffered())
         width += hint(thumbnails_) + spacing;
     return width;

@@ -87,9 +87,10 @@ void MainWindow::buildColumns() {
     setCentralWidget(splitter_);
     // The keyboard starts at the scan button: Space scans.
     scannerSidebar_->scanButton()->setFocus();
-    // The window's own phone-capture anchor: one point at its centre.
+    // The window's own phone-capture anchor: one point at its centre, over the window
+    // rather than inside the splitter, which would make it a column of its own.
     ContinuityCameraHost(state_, AppState::PhonePlace::window)
-        .makeView(*splitter_, ContinuityCameraHost::Fit::centrePoint);
+        .makeView(*this, ContinuityCameraHost::Fit::centrePoint);
 }
 
 void MainWindow::buildToolBar(const ShellActions& actions) {

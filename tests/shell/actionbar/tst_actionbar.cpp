@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using Arrangement = ActionBar::Arrangement;
 Q_DECLARE_METATYPE(Arrangement)
 
@@ -118,6 +120,49 @@ private Q_SLOTS:
             QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QVERIFY(!bar.findChild<QPushButton*>(QStringLiteral("save"))->text().isEmpty());
         QCOMPARE(bar.arrangementFor(10), Arrangement::compact); // none fits: the last
+    }
+
+    // At the narrowest width that takes an arrangement, its row is laid out without slack:
+    // every control at its natural width, 12 after the summary, nothing outside the bar.
+    void arrangementWidthIsTheRowsNaturalWidth_data() {
+        QTest::addColumn<Arrangement>("arrangement");
+        QTest::newRow("full") << Arrangement::full;
+        QTest::newRow("no slider") << Arrangement::noSlider;
+    }
+    void arrangementWidthIsTheRowsNaturalWidth() {
+        QFETCH(Arrangement, arrangement);
+        testing::TestWorkspace w;
+        const QList<QUuid> ids = testing::addPages(*w.state, 6);
+        testing::markSaved(*w.state, 2);
+        w.state->setSelection({ids[3], ids[4]});
+        QWidget host;
+        host.resize(2100, 80);
+        ActionBar& bar = *new ActionBar(*w.state, {}, &host);
+        host.show();
+        int narrowest = 2000;
+        while (bar.arrangementFor(narrowest - 1) <= arrangement)
+            --narrowest;
+        bar.resize(narrowest, 60);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar.arrangement(), arrangement);
+
+        QList<QWidget*> shown;
+        for (QWidget* control : bar.findChildren<QWidget*>()) {
+            if (control->parentWidget() == &bar && control->isVisible())
+                shown.append(control);
+        }
+        std::sort(shown.begin(), shown.end(),
+                  [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QCOMPARE(shown.size(), arrangement == Arrangement::full ? 6 : 5);
+        for (const QWidget* control : shown)
+            QVERIFY2(control->width() >= control->sizeHint().width(),
+                     control->metaObject()->className());
+        QCOMPARE(shown.first()->x(), 14);
+        QCOMPARE(shown.last()->geometry().right() + 1, narrowest - 14);
+        const QLabel* summary = bar.findChild<QLabel*>(QStringLiteral("summary"));
+        QCOMPARE(shown[1], summary);
+        QCOMPARE(summary->text(), QStringLiteral("6 pages · 2 selected · 4 unsaved"));
+        QCOMPARE(shown[2]->x() - (summary->geometry().right() + 1), 12);
     }
 
     // Where even the compact arrangement is too wide, the summary leaves out its trailing

@@ -1,3 +1,4 @@
+#include "acquisition/phone/ContinuityCameraAnchor.h"
 #include "common/TestRegistry.h"
 #include "pageviews/style/ViewColors.h"
 #include "shell/actionbar/ActionBar.h"
@@ -192,6 +193,9 @@ private Q_SLOTS:
         const auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
         QVERIFY(splitter);
         QCOMPARE(splitter->widget(0), static_cast<QWidget*>(window.scannerSidebar()));
+        // Three columns and nothing else: the page column takes what the others leave.
+        QCOMPARE(splitter->count(), 3);
+        QVERIFY(window.findChild<ContinuityCameraAnchor*>(QString(), Qt::FindDirectChildrenOnly));
         w.scanner->setPhase(ScannerPhase::failed(QStringLiteral("Cover open")));
         QCOMPARE(window.scannerSidebar()->scannerSection()->statusRow()->label()->text(),
                  QStringLiteral("Cover open"));
