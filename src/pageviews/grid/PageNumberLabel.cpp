@@ -1,11 +1,14 @@
 #include "pageviews/grid/PageNumberLabel.h"
 
+#include "pageviews/style/MonospacedDigits.h"
 #include "pageviews/style/Symbols.h"
 #include "pageviews/style/ViewColors.h"
 
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
@@ -46,8 +49,10 @@ QSize PageNumberLabel::sizeHint() const {
 }
 
 void PageNumberLabel::measure() {
+    // Every number of the same length measures the same: its digits are drawn monospaced.
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(QString::number(number_));
+    int width =
+        int(std::ceil(monospacedDigits::width(QFontMetricsF(font()), QString::number(number_))));
     if (textBadge_)
         width += spacing + metrics.height();
     size_ = QSize(width + 2 * padX, metrics.height() + 2 * padY);
@@ -70,7 +75,7 @@ void PageNumberLabel::paintEvent(QPaintEvent*) {
     const QColor ink = selected_ ? QColor(Qt::white) : viewcolors::secondaryLabel(palette());
     painter.setPen(ink);
     const QRect text = rect().adjusted(padX, padY, -padX, -padY);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QString::number(number_));
+    monospacedDigits::draw(painter, text, QString::number(number_));
     if (textBadge_)
         symbols::paint(painter, Symbol::textViewfinder, badgeRect().adjusted(1, 1, -1, -1), ink);
 }

@@ -172,6 +172,24 @@ private Q_SLOTS:
         QCOMPARE(grid.cell(ids[0])->label().showsTextBadge(), badge);
     }
 
+    // A page number's digits are monospaced: numbers of one length take the same room,
+    // which holds all of their digits, also in a font whose figures differ in width.
+    void pageNumberDigitsAreMonospaced() {
+        QWidget host;
+        host.setFont(QFont(QStringLiteral("D050000L"), 12));
+        PageNumberLabel label(&host);
+        const QFontMetricsF metrics(label.font());
+        if (metrics.horizontalAdvance(QStringLiteral("17")) ==
+            metrics.horizontalAdvance(QStringLiteral("22")))
+            QSKIP("no font with figures of different widths");
+        label.setValues(17, false, false);
+        const int width = label.sizeHint().width();
+        label.setValues(22, false, true);
+        QCOMPARE(label.sizeHint().width(), width);
+        QVERIFY(width >= metrics.horizontalAdvance(QStringLiteral("22")) + 16);
+        QVERIFY(width >= metrics.horizontalAdvance(QStringLiteral("17")) + 16);
+    }
+
     // Arrow keys move the focus; the grid scrolls the focused card into view.
     void focusedPageIsKeptInView() {
         ViewWorkspace view(60);
