@@ -1,6 +1,8 @@
 // Runs one registered test class (first argument: the file stem), or all of them.
 // Every run gets private HOME, XDG and TMPDIR folders so tests never touch the
-// user's files, and the offscreen platform so no display is needed.
+// user's files, the offscreen platform so no display is needed, and a scanner
+// configuration without backends so that neither a test nor a program it starts loads
+// the machine's scanner drivers (tests that use a scanner write their own).
 #include "common/TestRegistry.h"
 
 #include <QDir>
@@ -36,6 +38,10 @@ void isolateEnvironment(const QString& root) {
     set("XDG_RUNTIME_DIR", "runtime");
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    set("SANE_CONFIG_DIR", "sane");
+    QFile backends(root + QStringLiteral("/sane/dll.conf"));
+    if (!backends.open(QIODevice::WriteOnly))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(backends.fileName()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <dlfcn.h>
+
 namespace testing {
 
 namespace {
@@ -28,6 +30,12 @@ SaneTestEnvironment::SaneTestEnvironment() {
     write(dir_.filePath(QStringLiteral("plfake.conf")), "");
     qputenv("SANE_CONFIG_DIR", dir_.path().toLocal8Bit());
     qputenv("LD_LIBRARY_PATH", PAPERLOOM_FAKE_SANE_DIR);
+    // SANE unloads its backends on sane_exit; what they keep in their own globals would then
+    // look to the leak checker like leaks of unknown origin. Held here, they stay loaded
+    // until the process ends, and a real leak in them still names its library.
+    for (const char* backend : {PAPERLOOM_FAKE_SANE_DIR "/libsane-plfake.so.1",
+                                PAPERLOOM_SANE_BACKEND_DIR "/libsane-test.so.1"})
+        dlopen(backend, RTLD_LAZY | RTLD_NODELETE);
 }
 
 void SaneTestEnvironment::setFakeDevices(const QStringList& lines) {
