@@ -22,3 +22,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libsane-cardscan.so\n"
            "leak:libsane-kodak.so\n";
 }
+
+// What the suppressions above matched is not worth a report: programs that the tests run
+// must end with nothing on their error output.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
