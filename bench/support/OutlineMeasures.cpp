@@ -144,7 +144,7 @@ void printMiss(const SheetPhoto& photo, const OpenCvDocumentDetector& detector) 
     std::vector<Row> shown;
     for (const Row& row : rows) {
         const auto same = std::find_if(shown.begin(), shown.end(), [&](const Row& s) {
-            return s.judged->verdict == row.judged->verdict &&
+            return s.judged->verdict == row.judged->verdict && s.judged->cue == row.judged->cue &&
                    nearlySame(s.judged->outline.quad, row.judged->outline.quad);
         });
         if (same != shown.end())

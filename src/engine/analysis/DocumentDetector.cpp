@@ -80,17 +80,17 @@ std::vector<Sheet> distinct(std::vector<Sheet> sheets, const Notes& note) {
 // supported (at least `floor`), as light along its sides (paperSlack), and with edges of its own
 // beyond those it shares with the inner one (a quad that only extends some of the inner sheet's
 // sides is not).
-bool liesOn(const Sheet& inner, const Sheet& outer, const cv::Mat& paper, double floor) {
+bool liesOn(const Sheet& inner, const Sheet& outer, const cv::Mat& paper, double floor, Tone tone) {
     return area(outer.quad) > area(inner.quad) && outer.evidence.confidence >= floor &&
            outer.evidence.paperLevel >= inner.evidence.paperLevel - paperSlack &&
            coverage(outer.quad, inner.quad) > holds &&
-           supportBeyond(paper, outer.quad, inner.quad) > ownEdges;
+           supportBeyond(paper, outer.quad, inner.quad, tone) > ownEdges;
 }
 
 // Starting from the best sheet, the sheet it lies on, then the sheet that one lies on, and
 // so on, as long as they are nearly as well supported as the first; of several, the best.
 // `sheets` are in order, best first.
-std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& paper,
+std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& paper, Tone tone,
                                const Notes& note) {
     if (sheets.empty())
         return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& 
     for (bool grew = true; grew;) {
         grew = false;
         for (const Sheet& sheet : sheets)
-            if (liesOn(*current, sheet, paper, floor)) {
+            if (liesOn(*current, sheet, paper, floor, tone)) {
                 current = &sheet;
                 grew = true;
                 break;
@@ -109,6 +109,10 @@ std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& 
     }
     return *current;
 }
+
+// How much a sheet found by its surround must differ from what lies around it as a whole,
+// in levels: a frame or a rule printed on a page encloses paper as light as outside it.
+constexpr double ownTone = 4;
 
 // True when the quad is a light panel printed on a page printed dark: the even dark
 // around it (a few pixels away) carries light print.
@@ -156,50 +160,118 @@ OpenCvDocumentDetector::explain(const QImage& picture) const {
     return trace;
 }
 
+namespace {
+
+// The candidates judged as sheets of one tone: those with enough evidence, and the best of
+// the rest. Their ids are their places in the trace, from `firstId` on.
+struct Judged {
+    std::vector<Sheet> sheets;
+    std::optional<Sheet> bestRejected;
+};
+
+Judged judgeCandidates(const SheetImage& image, const std::vector<Candidate>& candidates, Tone tone,
+                       std::vector<OpenCvDocumentDetector::Judgement>* trace) {
+    Judged judged;
+    const size_t firstId = trace ? trace->size() : 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Sheet candidate{candidates[i].quad,
+                              boundaryEvidence(image.sheet, candidates[i].quad, tone), firstId + i};
+        if (trace) {
+            QString cue = QLatin1String(candidates[i].cue);
+            if (tone == Tone::either)
+                cue += QStringLiteral(", either way");
+            trace->push_back({{unitQuad(candidate.quad, image.paper.size()),
+                               float(candidate.evidence.confidence)},
+                              cue,
+                              describeSides(candidate.evidence),
+                              QStringLiteral("too little evidence")});
+        }
+        if (candidate.evidence.confidence > sheetConfidence)
+            judged.sheets.push_back(candidate);
+        else if (!judged.bestRejected ||
+                 candidate.evidence.confidence > judged.bestRejected->evidence.confidence)
+            judged.bestRejected = candidate;
+    }
+    return judged;
+}
+
+// Why the sheet found is a flat scan's own print rather than a sheet lying on something,
+// or empty. `marks` are the picture's printMarks, needed for Tone::either only.
+QString flatScanReason(const SheetImage& image, const Sheet& sheet, Tone tone,
+                       const cv::Mat& marks) {
+    if (tone == Tone::lighter &&
+        borderLikeness(image.sheetSmooth, sheet.quad, sheet.evidence) > lightBorder)
+        return QStringLiteral("the picture's border is as light as it: a flat scan");
+    // A sheet whose edges step either way is told by what lies around it, all around it:
+    // one cut by the picture's edge may as well be a box on a page whose print lies beyond
+    // the picture.
+    if (tone == Tone::either &&
+        std::any_of(sheet.evidence.sides.begin(), sheet.evidence.sides.end(),
+                    [](const SideView& side) { return side.onFrame; }))
+        return QStringLiteral("cut by the picture's edge: what lies around it is unseen");
+    if (tone == Tone::either) {
+        const double outside = levelOutside(image.sheetSmooth, sheet.quad);
+        if (outside < lightSurface)
+            return QStringLiteral("around it too dark to tell print: a panel on a dark page");
+        if (std::abs(levelInside(image.sheetSmooth, sheet.quad) - outside) < ownTone)
+            return QStringLiteral("of the same tone as around it: a frame printed on a page");
+    }
+    if (tone == Tone::either && carriesPrint(marks, sheet.quad))
+        return QStringLiteral("print lies around it: a box printed on a page");
+    if (printedAround(image.paper, sheet.quad))
+        return QStringLiteral("printed dark around: a flat scan");
+    return {};
+}
+
+} // namespace
+
 std::optional<DocumentDetector::Outline>
 OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* trace) const {
     if (picture.isNull() || picture.width() < 8 || picture.height() < 8)
         return std::nullopt;
     const SheetImage image = sheetImage(picture);
     const Notes note(trace);
-    std::vector<Sheet> sheets;
-    std::optional<Sheet> bestRejected;
     const std::vector<Candidate> candidates = candidateOutlines(image, smallestSheet);
-    for (size_t id = 0; id < candidates.size(); ++id) {
-        const Sheet candidate{candidates[id].quad,
-                              boundaryEvidence(image.sheet, candidates[id].quad), id};
-        if (trace)
-            trace->push_back({{unitQuad(candidate.quad, image.paper.size()),
-                               float(candidate.evidence.confidence)},
-                              QLatin1String(candidates[id].cue),
-                              describeSides(candidate.evidence),
-                              {}});
-        if (candidate.evidence.confidence > sheetConfidence) {
-            sheets.push_back(candidate);
+    // A sheet lighter than what it lies on, as paper on a desk mostly is; failing that, one
+    // whose edges step either way (a grey card on a white desk) and which differs as a
+    // whole from a surround, seen all around it, that carries no print.
+    std::optional<Sheet> bestRejected;
+    bool foundSheet = false;
+    for (const Tone tone : {Tone::lighter, Tone::either}) {
+        Judged judged = judgeCandidates(image, candidates, tone, trace);
+        if (tone == Tone::lighter)
+            bestRejected = judged.bestRejected;
+        std::vector<Sheet> sheets = distinct(std::move(judged.sheets), note);
+        const cv::Mat marks =
+            tone == Tone::either && !sheets.empty() ? printMarks(image.paper) : cv::Mat();
+        // Such a sheet is told from a box printed on a page by what lies around it; the
+        // boxes printed on the sheet itself have the sheet's print around them.
+        if (tone == Tone::either)
+            std::erase_if(sheets, [&](const Sheet& sheet) {
+                const QString reason = flatScanReason(image, sheet, tone, marks);
+                if (!reason.isEmpty())
+                    note(sheet, QStringLiteral("edges either way, but ") + reason);
+                return !reason.isEmpty();
+            });
+        const std::optional<Sheet> winner = outermost(sheets, image.sheet, tone, note);
+        if (!winner)
+            continue;
+        foundSheet = true;
+        if (const QString reason = flatScanReason(image, *winner, tone, marks); !reason.isEmpty()) {
+            note(*winner, QStringLiteral("chosen, but ") + reason);
             continue;
         }
-        note(candidate, QStringLiteral("too little evidence"));
-        if (!bestRejected || candidate.evidence.confidence > bestRejected->evidence.confidence)
-            bestRejected = candidate;
-    }
-    std::optional<Sheet> winner = outermost(distinct(std::move(sheets), note), image.sheet, note);
-    if (!winner) // nothing convincing: the best guess, with its low confidence
-        winner = bestRejected;
-    if (!winner)
-        return std::nullopt;
-    // A flat scan: the page fills the picture, light, or printed dark around a panel.
-    if (borderLikeness(image.sheetSmooth, winner->quad, winner->evidence) > lightBorder) {
-        note(*winner, QStringLiteral("chosen, but the picture's border is as light as it: "
-                                     "a flat scan"));
-        return std::nullopt;
-    }
-    if (printedAround(image.paper, winner->quad)) {
-        note(*winner, QStringLiteral("chosen, but printed dark around: a flat scan"));
-        return std::nullopt;
-    }
-    if (note.wanted() && winner->evidence.confidence > sheetConfidence)
         note(*winner, QStringLiteral("chosen"));
-    else if (note.wanted())
-        note(*winner, QStringLiteral("chosen as the best guess, with too little evidence"));
-    return Outline{unitQuad(winner->quad, image.paper.size()), float(winner->evidence.confidence)};
+        return Outline{unitQuad(winner->quad, image.paper.size()),
+                       float(winner->evidence.confidence)};
+    }
+    if (foundSheet || !bestRejected)
+        return std::nullopt;
+    // Nothing convincing: the best guess, with its low confidence.
+    if (flatScanReason(image, *bestRejected, Tone::lighter, {}).isEmpty()) {
+        note(*bestRejected, QStringLiteral("chosen as the best guess, with too little evidence"));
+        return Outline{unitQuad(bestRejected->quad, image.paper.size()),
+                       float(bestRejected->evidence.confidence)};
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,9 @@
 #include "engine/analysis/SheetEvidence.h"
 
+#include "engine/imaging/DarkPrint.h"
+
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -19,6 +23,16 @@ constexpr double fullStrength = 100;
 constexpr double weakSideStep = 7;
 constexpr double weakShare = 0.6;
 constexpr int weakStep = 5;
+
+// A mark of print is this much darker than the light surface (lightSurface) right
+// around it; a surface around a sheet carries fewer than leastPrintMarks of them.
+constexpr int printLevels = 30;
+constexpr int leastPrintMarks = 6;
+
+// Letters are narrower than this, in pixels.
+int printWindow(const cv::Mat& image) {
+    return std::max(5, std::max(image.cols, image.rows) / 60) | 1;
+}
 
 // How much less than the third side a fourth side off the picture's edge may show.
 constexpr double weakSideAllowance = 0.35;
@@ -117,8 +131,33 @@ double edgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
         {step, std::min(inNear, outNear) - darkest, lightest - std::max(inNear, outNear)});
 }
 
-bool showsEdge(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
-    return edgeStrength(paper, p, inward) >= stepLevels;
+double darkerEdgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
+    const double inNear = meanAlong(paper, p, inward, 2), inFar = meanAlong(paper, p, inward, 6);
+    const double outNear = meanAlong(paper, p, -inward, 2),
+                 outFar = meanAlong(paper, p, -inward, 6);
+    // The surface lighter than the sheet, even on both sides: not a fall of the light, nor
+    // the edge of a printed line (paper again just beyond it).
+    const double step = outNear - inNear;
+    double strength =
+        std::abs(outNear - outFar) <= step / 2 && inFar <= inNear + step / 2 ? step : 0.0;
+    // A dark line along the edge or just outside it: the sheet's shadow or its thickness,
+    // the surface beyond it no darker than the sheet.
+    int line = 255;
+    for (int d = -1; d <= 3; ++d)
+        line = std::min(line, pixel(paper, p - inward * float(d)));
+    if (inNear <= outFar + weakStep)
+        strength = std::max(strength, std::min(inNear, outFar) - line);
+    return strength;
+}
+
+double strengthFor(Tone tone, const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
+    return tone == Tone::lighter
+               ? edgeStrength(paper, p, inward)
+               : std::max(edgeStrength(paper, p, inward), darkerEdgeStrength(paper, p, inward));
+}
+
+bool showsEdge(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward, Tone tone) {
+    return strengthFor(tone, paper, p, inward) >= stepLevels;
 }
 
 bool isVisible(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward) {
@@ -234,7 +273,7 @@ SideView viewOf(const SideSamples& side, double threshold, double& energy) {
 
 } // namespace
 
-Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {
+Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad, Tone tone) {
     Evidence evidence;
     std::vector<double> insideLevels;
     std::array<SideSamples, 4> sides{};
@@ -242,12 +281,12 @@ Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {
         ++sides[side].samples;
         if (!isVisible(paper, p, inward))
             return;
-        sides[side].along.emplace_back(t, edgeStrength(paper, p, inward));
+        sides[side].along.emplace_back(t, strengthFor(tone, paper, p, inward));
         insideLevels.push_back(meanAlong(paper, p, inward));
     });
     forEachBeyond(quad, [&](size_t side, float t, cv::Point2f p, cv::Point2f inward) {
         if (isVisible(paper, p, inward))
-            sides[side].beyond.emplace_back(t, edgeStrength(paper, p, inward));
+            sides[side].beyond.emplace_back(t, strengthFor(tone, paper, p, inward));
     });
     for (size_t side = 0; side < 4; ++side) {
         double energy = 0;
@@ -266,7 +305,7 @@ Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad) {
     return evidence;
 }
 
-double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& inner) {
+double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& inner, Tone tone) {
     const float gap = 1.5f * float(frameMargin(paper));
     int counted = 0, steps = 0;
     forEachSample(outer, [&](size_t, float, cv::Point2f p, cv::Point2f inward) {
@@ -274,7 +313,7 @@ double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& 
             return;
         ++counted;
         // A side that cuts through the inner sheet is no edge of a sheet it lies on.
-        steps += !contains(inner, p) && showsEdge(paper, p, inward);
+        steps += !contains(inner, p) && showsEdge(paper, p, inward, tone);
     });
     return counted > 0 ? double(steps) / counted : 0.0;
 }
@@ -301,6 +340,71 @@ double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence&
         alike += paper.at<uchar>(p) >= level;
     }
     return outside * 10 >= int(ring.size()) ? double(alike) / outside : 0.0;
+}
+
+cv::Mat printMarks(const cv::Mat& paper) {
+    // Print is narrower than this window: closed over, the surface under it remains.
+    const int window = printWindow(paper);
+    cv::Mat surface, sunk, marks, light;
+    cv::morphologyEx(paper, surface, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));
+    cv::subtract(surface, paper, sunk);
+    cv::compare(sunk, printLevels, marks, cv::CMP_GE);
+    cv::compare(surface, lightSurface, light, cv::CMP_GE);
+    cv::bitwise_and(marks, light, marks);
+    // Not at the picture's own edge, where a lens or a crop leaves dark.
+    const int margin = frameMargin(paper);
+    cv::Mat frame(paper.size(), CV_8UC1, cv::Scalar(0));
+    frame(cv::Rect(margin, margin, paper.cols - 2 * margin, paper.rows - 2 * margin))
+        .setTo(cv::Scalar(255));
+    cv::bitwise_and(marks, frame, marks);
+    return marks;
+}
+
+bool carriesPrint(const cv::Mat& marks, const Corners& quad) {
+    cv::Mat around;
+    cv::bitwise_and(
+        marks, DarkPrint::outside(marks.size(), {quad.begin(), quad.end()}, frameMargin(marks)),
+        around);
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(around, labels, stats, centroids, 8);
+    const int largest = 4 * printWindow(marks);
+    int separate = 0;
+    for (int i = 1; i < count; ++i)
+        separate += stats.at<int>(i, cv::CC_STAT_AREA) >= 2 &&
+                    std::max(stats.at<int>(i, cv::CC_STAT_WIDTH),
+                             stats.at<int>(i, cv::CC_STAT_HEIGHT)) <= largest;
+    return separate >= leastPrintMarks;
+}
+
+namespace {
+
+// The median of the channel where the mask is set, sampled every few pixels.
+double medianWhere(const cv::Mat& channel, const cv::Mat& mask) {
+    std::vector<double> values;
+    for (int y = 0; y < channel.rows; y += 3)
+        for (int x = 0; x < channel.cols; x += 3)
+            if (mask.at<uchar>(y, x))
+                values.push_back(channel.at<uchar>(y, x));
+    return median(std::move(values));
+}
+
+} // namespace
+
+double levelInside(const cv::Mat& paper, const Corners& quad) {
+    cv::Mat inside(paper.size(), CV_8UC1, cv::Scalar(0));
+    std::vector<cv::Point> polygon;
+    for (const cv::Point2f& p : quad)
+        polygon.emplace_back(int(std::lround(p.x)), int(std::lround(p.y)));
+    cv::fillConvexPoly(inside, polygon, cv::Scalar(255));
+    const int reach = 2 * frameMargin(paper) + 1;
+    cv::erode(inside, inside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
+    return medianWhere(paper, inside);
+}
+
+double levelOutside(const cv::Mat& paper, const Corners& quad) {
+    return medianWhere(
+        paper, DarkPrint::outside(paper.size(), {quad.begin(), quad.end()}, frameMargin(paper)));
 }
 
 } // namespace sheetdetection

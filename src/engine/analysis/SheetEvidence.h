@@ -23,6 +23,11 @@ inline constexpr int sightDepth = 4;
 // for the corner to be seen.
 inline constexpr float cornerReach = 0.15f;
 
+// Which way a sheet's edges step from the surface it lies on: into a lighter sheet (white
+// paper on a desk), or either way (a grey card, a receipt or a shaded page on a white desk
+// is darker, yet lighter where its own print leaves it white at the edge).
+enum class Tone { lighter, either };
+
 // What one side of an outline shows.
 struct SideView {
     double support = 0;   // the share of its length, away from the corners, with an edge
@@ -76,12 +81,15 @@ double confidenceOf(const std::array<SideView, 4>& sides);
 // an edge, so a cable, a pen or a finger across part of a side does not veto it. A side
 // that shows a weak step all along its length (a sheet on a desk nearly as light as the
 // paper) counts it with a lower threshold than stepLevels, in proportion to its own step.
-Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad);
+// With Tone::either each point of a side counts the stronger of edgeStrength and
+// darkerEdgeStrength.
+Evidence boundaryEvidence(const cv::Mat& paper, const Corners& quad, Tone tone = Tone::lighter);
 
 // The share of the outer quad's sides, away from the inner quad's sides, that show a
 // step: whether a quad holding another one has edges of its own or only borrows the
 // inner one's.
-double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& inner);
+double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& inner,
+                     Tone tone = Tone::lighter);
 
 // How clearly the picture shows a sheet's edge at `p`, in levels of the paper channel:
 // the step from just outside to just inside (2…4 pixels away, `inward` a unit vector)
@@ -93,8 +101,15 @@ double supportBeyond(const cv::Mat& paper, const Corners& outer, const Corners& 
 // thickness of a card, the shadow line of a sheet).
 double edgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
 
-// True when the edge strength at `p` reaches stepLevels.
-bool showsEdge(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
+// The same for a sheet darker than the surface it lies on: the step from just inside up to
+// just outside when the surface stays even further out and the sheet stays as dark further
+// in (the edge of a printed line has paper beyond it), or a dark line along the edge or
+// just outside it (the sheet's shadow or its thickness) between the sheet and a surface no
+// darker than it.
+double darkerEdgeStrength(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
+
+// True when the edge strength at `p` (for a sheet of that tone) reaches stepLevels.
+bool showsEdge(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward, Tone tone = Tone::lighter);
 
 // True when the picture shows both sides of `p` across `inward` to sightDepth: near the
 // picture's edge the outside of a side cannot be seen.
@@ -106,5 +121,22 @@ bool isVisible(const cv::Mat& paper, cv::Point2f p, cv::Point2f inward);
 // picture, as a box printed on a flat scan does, but not when the border is a desk as much
 // darker than the sheet as its sides show. 0 when the quad covers the border.
 double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence& evidence);
+
+// A surface at least this light in the paper channel is light: print shows on it as dark.
+inline constexpr int lightSurface = 140;
+
+// The marks of print on the light surfaces of the picture: small things far darker than
+// the surface right around them, as the letters of a text are.
+cv::Mat printMarks(const cv::Mat& paper);
+
+// True when the surface around the quad (beyond a few pixels of its sides) carries print:
+// several of the marks, as the text of a page around a box or a photo printed on it does.
+// A desk around a sheet carries at most a few things lying on it.
+bool carriesPrint(const cv::Mat& marks, const Corners& quad);
+
+// The median level of the paper channel inside the quad, away from its sides, and outside
+// it within the picture: whether a sheet as a whole differs from what it lies on.
+double levelInside(const cv::Mat& paper, const Corners& quad);
+double levelOutside(const cv::Mat& paper, const Corners& quad);
 
 } // namespace sheetdetection

@@ -56,6 +56,8 @@ private Q_SLOTS:
         QTest::newRow("a white sheet on a light tinted desk") << photo << sheet;
         photo = fixtures::offFrameSheetPhoto(&sheet);
         QTest::newRow("one side out of the picture") << photo << sheet;
+        photo = fixtures::greyCardPhoto(&sheet);
+        QTest::newRow("a grey card on a lighter desk") << photo << sheet;
     }
     void sheetIsFound() {
         QFETCH(QImage, photo);
@@ -71,6 +73,8 @@ private Q_SLOTS:
         QTest::newRow("a photo and a line of text") << fixtures::photoAndLinePage();
         QTest::newRow("a table and a framed box") << tableAndFramePage();
         QTest::newRow("a slide printed dark around a light panel") << fixtures::darkSlidePage();
+        QTest::newRow("a frame inside bare margins") << fixtures::framedBarePage();
+        QTest::newRow("a shaded box amid text") << fixtures::shadedBoxPage();
     }
     void flatScanHasNoOutline() {
         QFETCH(QImage, page);

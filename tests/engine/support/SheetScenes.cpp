@@ -101,6 +101,27 @@ QImage photoAndLinePage() {
     return page;
 }
 
+QImage framedBarePage() {
+    QImage page = textPage(QSize(827, 1169), {}, 20);
+    QPainter painter(&page);
+    painter.setPen(QPen(QColor(90, 40, 30), 20));
+    painter.drawRect(QRect(66, 66, 695, 1037));
+    painter.end();
+    QImage text = textPage(QSize(560, 700), proseLines(12), 20);
+    QPainter(&page).drawImage(QPoint(133, 230), text);
+    addNoise(page, 2);
+    return page;
+}
+
+QImage shadedBoxPage() {
+    QImage page = textPage(QSize(827, 1169), proseLines(36), 20);
+    QPainter painter(&page);
+    painter.fillRect(QRect(160, 420, 507, 330), QColor(200, 200, 204));
+    painter.end();
+    addNoise(page, 2);
+    return page;
+}
+
 QImage framedDeskPhoto(Quad* sheet) {
     // A light desk lit in the middle, the picture's border falling off to dark: the light
     // part is a rounded patch, with a dark frame around it.
@@ -192,6 +213,36 @@ QImage tintedDeskPhoto(Quad* sheet) {
     *sheet = drawSheet(
         photo, paper,
         QPolygonF({QPointF(380, 420), QPointF(860, 520), QPointF(820, 1160), QPointF(300, 1080)}));
+    addNoise(photo, 3);
+    return photo;
+}
+
+QImage greyCardPhoto(Quad* sheet) {
+    QImage photo = filled(QSize(1200, 1600), QColor(236, 236, 238));
+    QImage card = filled(QSize(856, 540), QColor(205, 208, 200));
+    {
+        QPainter painter(&card);
+        painter.fillRect(QRect(0, 40, 856, 90), QColor(25, 25, 25));
+        for (int bar = 0; bar < 40; ++bar)
+            painter.fillRect(QRect(30 + bar * 17, 450, 8 + bar % 3 * 3, 70), Qt::black);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(26);
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 60));
+        for (int line = 0; line < 5; ++line)
+            painter.drawText(40, 190 + line * 50, QStringLiteral("Class D  licence to drive"));
+    }
+    const QPolygonF corners(
+        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
+    {
+        // The card's thickness casts a thin shadow below and to the right of it.
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 60));
+        painter.drawPolygon(corners.translated(3, 4));
+    }
+    *sheet = drawSheet(photo, card, corners);
     addNoise(photo, 3);
     return photo;
 }

@@ -15,6 +15,13 @@ QImage photoAndLinePage();
 // holding a line of print.
 QImage darkSlidePage();
 
+// An A4 page at 100 dpi as a flat scan: a thick frame printed inside bare margins, text
+// inside it, nothing outside it.
+QImage framedBarePage();
+
+// An A4 page at 100 dpi as a flat scan: a grey shaded box amid paragraphs of text.
+QImage shadedBoxPage();
+
 // A photo of a white sheet with text lying in perspective on a light desk, lit in the
 // middle, the picture's border falling off to dark all round.
 QImage framedDeskPhoto(Quad* sheet);
@@ -33,6 +40,10 @@ QImage cableAndPenPhoto(Quad* sheet);
 
 // A white sheet at a slant on a light pink desk 15 grey levels darker than the paper.
 QImage tintedDeskPhoto(Quad* sheet);
+
+// A grey card with a dark band, print and a bar code, lying at a slant on a white desk
+// lighter than the card, its thickness casting a thin shadow.
+QImage greyCardPhoto(Quad* sheet);
 
 // A sheet on a dark desk whose right part runs out of the picture; `sheet` receives the
 // part in the picture, its right side on the picture's edge.
