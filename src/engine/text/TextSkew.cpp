@@ -32,18 +32,45 @@ struct InkCell {
     double ink;
 };
 
+// Whether the page is black and white: two colours, one darker than the other.
+bool isBilevel(const QImage& page) {
+    return (page.format() == QImage::Format_Mono || page.format() == QImage::Format_MonoLSB) &&
+           page.colorCount() == 2 && qGray(page.color(0)) != qGray(page.color(1));
+}
+
+// The page's ink: 255 where it is dark (Otsu's threshold of its gray), 0 elsewhere. A
+// black and white page's darker colour is its ink, read from its bits directly (what
+// the threshold of its gray copy gives, without making that copy).
+void inkOf(const QImage& page, cv::Mat& ink) {
+    if (!isBilevel(page)) {
+        const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+        cv::threshold(grayView(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+        return;
+    }
+    const int inkBit = qGray(page.color(0)) < qGray(page.color(1)) ? 0 : 1;
+    const bool lowBitFirst = page.format() == QImage::Format_MonoLSB;
+    ink.create(page.height(), page.width(), CV_8U);
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* bits = page.constScanLine(y);
+        uchar* row = ink.ptr<uchar>(y);
+        for (int x = 0; x < page.width(); ++x) {
+            const int shift = lowBitFirst ? x & 7 : 7 - (x & 7);
+            row[x] = ((bits[x >> 3] >> shift) & 1) == inkBit ? 255 : 0;
+        }
+    }
+}
+
 // The ink pixels of the page's characters, in a copy shrunk until characters are about
 // measuringHeight high: blobs far taller than the typical character (paper edges, logos,
 // pictures, dark backing) are left out, as they need not follow the text lines.
 std::vector<InkCell> characterInk(const QImage& page) {
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     cv::Mat ink, labels, stats, centroids;
-    cv::threshold(grayView(gray), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    inkOf(page, ink);
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     std::vector<int> heights;
     for (int i = 1; i < count; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        if (h >= 4 && w <= 2 * h && h < gray.height() / 8)
+        if (h >= 4 && w <= 2 * h && h < page.height() / 8)
             heights.push_back(h);
     }
     if (int(heights.size()) < minimumCharacters)

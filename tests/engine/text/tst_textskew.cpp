@@ -105,6 +105,26 @@ private Q_SLOTS:
         QVERIFY2(std::abs(*skew + tilt) < 0.3, qPrintable(QString::number(*skew)));
     }
 
+    // A black and white page's ink is read from its bits: the tilt is exactly that of
+    // its gray copy, whichever order its bits and colours come in.
+    void bilevelPagesTiltAsTheirGrayCopies_data() {
+        QTest::addColumn<QImage>("page");
+        const QImage mono =
+            proseFixture(4, Extra::logo).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        QImage whiteFirst = mono;
+        whiteFirst.invertPixels();
+        whiteFirst.setColorTable({mono.color(1), mono.color(0)});
+        QTest::newRow("high bit first") << mono;
+        QTest::newRow("low bit first") << mono.convertToFormat(QImage::Format_MonoLSB);
+        QTest::newRow("white as colour 0") << whiteFirst;
+    }
+    void bilevelPagesTiltAsTheirGrayCopies() {
+        QFETCH(QImage, page);
+        const std::optional<double> skew = textSkew(page);
+        QVERIFY(skew);
+        QCOMPARE(skew, textSkew(page.convertToFormat(QImage::Format_Grayscale8)));
+    }
+
     // Too little text to tell a tilt from is no tilt: nothing is turned.
     void weakEvidenceTurnsNothing_data() {
         QTest::addColumn<QImage>("page");
