@@ -1,10 +1,10 @@
 #include "engine/text/OCRService.h"
 
 #include "engine/analysis/FastLineRecognizer.h"
-#include "engine/text/BandReading.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/LookAlikes.h"
 #include "engine/text/MarkedLines.h"
+#include "engine/text/PageReading.h"
 #include "engine/text/ReadablePage.h"
 #include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -83,13 +84,18 @@ TesseractEngine& pageEngine() {
 
 RawReading recognizeRaw(const QImage& image) {
     const ReadablePage readable = readablePage(image);
-    const StraightenedImage upright = straightenText(readable.image);
     const int dpi = scaledResolution(image, readable.scale);
-    const auto withoutMarks = [&](QList<TesseractEngine::Line> lines, TesseractEngine& engine) {
-        return MarkedLines::withoutMarks(lines, upright.image, dpi, engine);
+    const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
+                                    TesseractEngine& engine) {
+        return MarkedLines::withoutMarks(lines, page, dpi, engine);
     };
-    return RawReading{BandReading::read(upright.image, dpi, pageEngine, withoutMarks),
-                      upright.toOriginal * readable.toOriginal};
+    // Most pages need no turn: the page as it stands is read while its tilt is measured.
+    std::optional<PageReading> reading(std::in_place, readable.image, dpi, pageEngine,
+                                       withoutMarks);
+    const StraightenedImage upright = straightenText(readable.image);
+    if (upright.degrees != 0)
+        reading.emplace(upright.image, dpi, pageEngine, withoutMarks);
+    return RawReading{reading->lines(), upright.toOriginal * readable.toOriginal};
 }
 
 QImage warmUpImage() {

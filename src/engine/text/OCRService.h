@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QList>
 
-// Text recognition of whole page images. A page is read in bands side by side on the
-// reader threads, whose engines are made once and kept (see BandReading). Any number of
-// threads may recognize at once; their bands share the reader threads. Both functions
+// Text recognition of whole page images. A page is read on one of the reader threads,
+// whose engines are made once and kept (see PageReading). Any number of threads may
+// recognize at once; their pages share the reader threads. Both functions
 // block the calling thread for as long as recognition takes: never call them on the GUI
 // thread, nor on a reader thread.
 namespace OCRService {

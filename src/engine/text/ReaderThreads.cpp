@@ -75,6 +75,13 @@ void runAll(const std::vector<std::function<void()>>& jobs) {
             std::rethrow_exception(failure);
 }
 
+std::future<void> start(std::function<void()> job) {
+    auto task = std::make_shared<std::packaged_task<void()>>(std::move(job));
+    std::future<void> ended = task->get_future();
+    pool().start([task] { (*task)(); });
+    return ended;
+}
+
 void onEveryThread(const std::function<void()>& job) noexcept {
     const auto threads = size_t(count());
     // Each job waits until all have started (or a while at most), so that no thread

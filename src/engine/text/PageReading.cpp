@@ -1,0 +1,35 @@
+#include "engine/text/PageReading.h"
+
+#include "engine/text/ReaderThreads.h"
+
+#include <future>
+
+struct PageReading::State {
+    QImage page;
+    int dpi = 300;
+    EngineOf engineOf;
+    Finish finish;
+    QList<TesseractEngine::Line> lines;
+    std::future<void> read;
+};
+
+PageReading::PageReading(const QImage& page, int dpi, EngineOf engineOf, Finish finish)
+    : state_(std::make_shared<State>()) {
+    state_->page = page;
+    state_->dpi = dpi;
+    state_->engineOf = std::move(engineOf);
+    state_->finish = std::move(finish);
+    // The job holds the state, so that a reading dropped before its end ends on its own.
+    state_->read = ReaderThreads::start([state = state_] {
+        TesseractEngine& engine = state->engineOf();
+        state->lines =
+            state->finish(engine.recognizeLines(state->page, state->dpi), state->page, engine);
+    });
+}
+
+PageReading::~PageReading() = default;
+
+QList<TesseractEngine::Line> PageReading::lines() {
+    state_->read.get();
+    return std::move(state_->lines);
+}
