@@ -1,8 +1,8 @@
 #include "engine/text/ReadablePage.h"
 
+#include "engine/imaging/Bilevel.h"
 #include "engine/imaging/GrayView.h"
 #include "engine/text/InkStrokes.h"
-#include "engine/text/PixImage.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -135,7 +135,7 @@ std::optional<double> characterHeight(const QImage& gray) {
 }
 
 ReadablePage readablePage(const QImage& image) {
-    if (pix::isBilevel(image))
+    if (isBilevel(image))
         return {image, QTransform(), 1};
     const QImage gray = grayOnWhite(image);
     const std::optional<double> height = characterHeight(gray);

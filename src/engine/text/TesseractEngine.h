@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+class TesseractBackend;
+
 // Raised when the recognizer cannot start, e.g. because language data is missing, or
 // fails on an image.
 // what() carries the message shown to the user.
@@ -78,8 +80,7 @@ public:
     static TesseractEngine& forThisThread(const QString& languages, PageMode mode);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<TesseractBackend> impl_;
     QString languages_;
     PageMode mode_;
 };

@@ -1,5 +1,6 @@
-#include "engine/text/PixImage.h"
+#include "engine/text/tesseract/PixImage.h"
 
+#include "engine/imaging/Bilevel.h"
 #include "engine/imaging/GrayView.h"
 
 #include <leptonica/allheaders.h>
@@ -54,11 +55,6 @@ Ptr inkOfGray(const QImage& gray) {
 
 void Deleter::operator()(Pix* pix) const {
     pixDestroy(&pix);
-}
-
-bool isBilevel(const QImage& image) {
-    return (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) &&
-           image.colorCount() == 2 && qGray(image.color(0)) != qGray(image.color(1));
 }
 
 Ptr gray(const QImage& grayscale8) {

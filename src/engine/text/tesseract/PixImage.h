@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// Leptonica copies of QImages for the recognizer and the skew estimate. Only .cpp files
-// of the engine use these; the Leptonica headers stay in PixImage.cpp.
+// Leptonica copies of QImages for the recognizer. Only the recognizer module uses these;
+// the Leptonica headers stay in PixImage.cpp.
 struct Pix;
 
 namespace pix {
@@ -15,9 +15,6 @@ struct Deleter {
 };
 // Owns one Leptonica image.
 using Ptr = std::unique_ptr<Pix, Deleter>;
-
-// Whether `image` is bilevel with a colour table that tells ink from paper.
-bool isBilevel(const QImage& image);
 
 // 8-bit gray copy; none when Leptonica cannot allocate it.
 Ptr gray(const QImage& grayscale8);
