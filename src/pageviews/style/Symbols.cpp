@@ -190,8 +190,11 @@ void paint(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& c
 }
 
 QIcon icon(Symbol symbol, const QWidget& widget) {
+    return icon(symbol, widget.palette().color(QPalette::ButtonText));
+}
+
+QIcon icon(Symbol symbol, const QColor& colour) {
     QIcon result;
-    const QColor colour = widget.palette().color(QPalette::ButtonText);
     for (const int size : {16, 20, 24, 32}) {
         for (const qreal ratio : {1.0, 2.0}) {
             QPixmap pixmap(QSize(size, size) * ratio);

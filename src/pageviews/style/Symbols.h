@@ -34,5 +34,7 @@ void paint(QPainter& painter, Symbol symbol, const QRectF& rect, const QColor& c
 
 // The symbol as an icon in the text colour of `widget`'s palette (greyed when disabled).
 QIcon icon(Symbol symbol, const QWidget& widget);
+// The symbol as an icon in `colour`.
+QIcon icon(Symbol symbol, const QColor& colour);
 
 } // namespace symbols

@@ -10,6 +10,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/preferences/PreferencesWindow.h"
 #include "shell/style/Icons.h"
+#include "shell/style/ShellStyle.h"
 #include "workspace/services/Scheduler.h"
 #include "workspace/state/ScannerController.h"
 
@@ -74,6 +75,8 @@ PaperloomApp::PaperloomApp(AppState::Dependencies dependencies, QuitGuard::Ask a
     actions.quit = [this] { requestQuit(); };
     actions.scanWithPhone = [this](AppState::PhonePlace place) { state_->scanWithPhone(place); };
     actions.printPages = [this] { state_->printPages(); };
+    if (!qobject_cast<ShellStyle*>(QApplication::style()))
+        QApplication::setStyle(new ShellStyle);
     mainWindow_ = std::make_unique<MainWindow>(*state_, actions);
     connect(mainWindow_.get(), &MainWindow::shown, this, [this] { guard_.setState(state_.get()); });
     watchWindow(*mainWindow_);
