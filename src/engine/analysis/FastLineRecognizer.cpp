@@ -21,6 +21,7 @@ QThreadPool& turnPool() {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(4);
         p->setExpiryTimeout(-1);
+        p->setObjectName(QStringLiteral("turn readers"));
         return p;
     }();
     return *pool;

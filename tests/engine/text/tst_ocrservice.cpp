@@ -6,11 +6,16 @@
 #include "engine/naming/SmartNamer.h"
 #include "engine/support/TextPage.h"
 #include "engine/text/OCRService.h"
+#include "engine/text/ReaderThreads.h"
 #include "engine/text/TesseractEngine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
+#include <opencv2/core/utility.hpp>
+
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -30,10 +35,28 @@ const OCRLine* lineContaining(const QList<OCRLine>& lines, const QString& text) 
     return nullptr;
 }
 
+// The process's threads but those of Qt's own pool ("Thread (pooled)"), which Qt's image
+// conversions start and end as they please (they end after 30 s idle, so under load they
+// come and go between two counts). Engines never run on them, and a thread they start
+// takes its name from the thread that starts it.
 int threadsOfProcess() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int count = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
+
+// OpenCV's parallel loops run on a pool of worker threads that grows as the loops ask for
+// help: how many a loop starts depends on how busy the machine is. A long loop of short
+// waits makes it start all of them, so that no later loop starts any.
+void startEveryOpenCvWorker() {
+    cv::parallel_for_(cv::Range(0, 128), [](const cv::Range&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
 }
 
 // Runs `work` on a new thread, so it gets an engine of its own, and waits for it.
@@ -273,8 +296,10 @@ private Q_SLOTS:
 
     // Each engine runs on the calling thread alone: recognizing starts no worker threads
     // (OpenMP would keep a pool of them alive beside the thread that used it). The
-    // warm-up starts the orientation reader's four threads, and no more.
+    // warm-up starts the orientation reader's four threads and the reader threads (those
+    // not started yet by earlier recognitions), and no more.
     void recognitionStartsNoThreads() {
+        startEveryOpenCvWorker();
         const QImage tilted = testing::invoicePage(3).image;
         int before = 0, warm = 0, after = 0;
         onOwnThread([&] {
@@ -284,7 +309,8 @@ private Q_SLOTS:
             OCRService::recognize(tilted);
             after = threadsOfProcess();
         });
-        QVERIFY2(warm <= before + 4, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(warm)));
+        QVERIFY2(warm <= before + 4 + ReaderThreads::count(),
+                 qPrintable(QStringLiteral("%1 → %2").arg(before).arg(warm)));
         QCOMPARE(after, warm);
     }
 };
