@@ -18,6 +18,22 @@
 using Arrangement = ActionBar::Arrangement;
 Q_DECLARE_METATYPE(Arrangement)
 
+// A bar as a child of a wide window (so it takes any width it is given) for six pages,
+// two of them saved and two others selected: "6 pages · 2 selected · 4 unsaved".
+struct LongSummaryBar {
+    LongSummaryBar() {
+        const QList<QUuid> ids = testing::addPages(*w.state, 6);
+        testing::markSaved(*w.state, 2);
+        w.state->setSelection({ids[3], ids[4]});
+        host.resize(2100, 80);
+        bar = new ActionBar(*w.state, {}, &host);
+        host.show();
+    }
+    testing::TestWorkspace w;
+    QWidget host;
+    ActionBar* bar = nullptr;
+};
+
 class TestActionBar : public QObject {
     Q_OBJECT
 
@@ -131,14 +147,8 @@ private Q_SLOTS:
     }
     void arrangementWidthIsTheRowsNaturalWidth() {
         QFETCH(Arrangement, arrangement);
-        testing::TestWorkspace w;
-        const QList<QUuid> ids = testing::addPages(*w.state, 6);
-        testing::markSaved(*w.state, 2);
-        w.state->setSelection({ids[3], ids[4]});
-        QWidget host;
-        host.resize(2100, 80);
-        ActionBar& bar = *new ActionBar(*w.state, {}, &host);
-        host.show();
+        LongSummaryBar fixture;
+        ActionBar& bar = *fixture.bar;
         int narrowest = 2000;
         while (bar.arrangementFor(narrowest - 1) <= arrangement)
             --narrowest;
@@ -177,14 +187,8 @@ private Q_SLOTS:
     void summaryDropsTrailingParts() {
         QFETCH(int, shortBy);
         QFETCH(QString, shown);
-        testing::TestWorkspace w;
-        const QList<QUuid> ids = testing::addPages(*w.state, 6);
-        testing::markSaved(*w.state, 2);
-        w.state->setSelection({ids[3], ids[4]});
-        QWidget host;
-        host.resize(2100, 80);
-        ActionBar& bar = *new ActionBar(*w.state, {}, &host);
-        host.show();
+        LongSummaryBar fixture;
+        ActionBar& bar = *fixture.bar;
         int compactFrom = 2000;
         while (compactFrom > 0 && bar.arrangementFor(compactFrom - 1) != Arrangement::compact)
             --compactFrom;
