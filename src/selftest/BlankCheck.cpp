@@ -2,6 +2,7 @@
 #include "selftest/SelfTest.h"
 
 #include "engine/analysis/PageAnalysis.h"
+#include "engine/imaging/ImageFilters.h"
 #include "engine/imaging/PageCleanup.h"
 #include "selftest/Console.h"
 #include "selftest/FilePages.h"
@@ -31,8 +32,9 @@ QImage trimmedPage(const QImage& image) {
     const QImage& padded = unpadded ? *unpadded : image;
     const std::optional<QImage> cut = ImageProcessor::trimDarkBacking(padded);
     const QImage& page = cut ? *cut : padded;
+    // Without a cut the page is the one just found untrimmable.
     const bool allBacking =
-        !ImageProcessor::trimDarkBacking(page) && ImageProcessor::isAllBacking(page);
+        cut ? ImageProcessor::isAllBacking(page) : ImageProcessor::isAlmostAllDark(page);
     printLine({QStringLiteral("  backing trim:"), sizeOrNil(cut), QStringLiteral("allBacking:"),
                allBacking ? QStringLiteral("true") : QStringLiteral("false")});
     if (page.size() != image.size())
@@ -58,7 +60,11 @@ void dumpPage(const QImage& page, const std::optional<Quad>& outline, const QStr
 }
 
 void checkPage(const QString& path, const QImage& image, int number, int pageCount) {
-    const QImage page = trimmedPage(image);
+    // A colour page that is gray through and through (a drawn PDF page, mostly) is checked
+    // in its 8-bit gray working form, which each step would otherwise make anew.
+    const QImage working = ImageFilters::working(image);
+    const QImage page =
+        trimmedPage(working.format() == QImage::Format_Grayscale8 ? working : image);
     PageEdits edits;
     edits.perspective = ImageProcessor::detectDocument(page, 0.12);
     if (qEnvironmentVariableIsSet("PL_DUMP"))

@@ -8,9 +8,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ImageProcessor {
 namespace {
+
+// 8-bit gray of a premultiplied RGBA image: its colour is the colour composited onto black.
+QImage onBlack(const QImage& premultiplied) {
+    if (premultiplied.isNull())
+        return {};
+    const QImage unpremultiplied(premultiplied.constBits(), premultiplied.width(),
+                                 premultiplied.height(), premultiplied.bytesPerLine(),
+                                 QImage::Format_RGBA8888);
+    return unpremultiplied.convertToFormat(QImage::Format_Grayscale8);
+}
 
 // An 8-bit gray copy of the image as if drawn onto black: transparent parts are dark.
 QImage grayBuffer(const QImage& image) {
@@ -18,13 +29,26 @@ QImage grayBuffer(const QImage& image) {
         return {};
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_Grayscale8);
-    const QImage premultiplied = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (premultiplied.isNull())
+    if (image.depth() != 32)
+        return onBlack(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+    QImage gray(image.size(), QImage::Format_Grayscale8);
+    if (gray.isNull())
         return {};
-    // The premultiplied colour is the colour composited onto black.
-    const QImage onBlack(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
-                         premultiplied.bytesPerLine(), QImage::Format_RGBA8888);
-    return onBlack.convertToFormat(QImage::Format_Grayscale8);
+    // A band of rows at a time: a full-size premultiplied copy of a large picture would
+    // cost four bytes a pixel of fresh memory at every call.
+    constexpr int bandRows = 64;
+    for (int y = 0; y < image.height(); y += bandRows) {
+        const int rows = std::min(bandRows, image.height() - y);
+        const QImage band(image.constScanLine(y), image.width(), rows, image.bytesPerLine(),
+                          image.format());
+        const QImage grayBand =
+            onBlack(band.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        if (grayBand.isNull())
+            return {};
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(gray.scanLine(y + row), grayBand.constScanLine(row), size_t(image.width()));
+    }
+    return gray;
 }
 
 QImage grayBuffer(const QImage& image, int width, int height) {
@@ -252,8 +276,10 @@ std::optional<QImage> trimDarkBacking(const QImage& image) {
 }
 
 bool isAllBacking(const QImage& image) {
-    if (trimDarkBacking(image))
-        return false;
+    return !trimDarkBacking(image) && isAlmostAllDark(image);
+}
+
+bool isAlmostAllDark(const QImage& image) {
     const QImage small = grayBuffer(image, 64, 64);
     if (small.isNull())
         return false;

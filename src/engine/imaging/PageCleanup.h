@@ -25,6 +25,10 @@ std::optional<QImage> trimDarkBacking(const QImage& image);
 // no paper was fed.
 bool isAllBacking(const QImage& image);
 
+// True for a picture that is almost entirely dark (less than 3% of it light, judged at
+// 64 × 64 pixels): isAllBacking for a picture already known not to be trimmable.
+bool isAlmostAllDark(const QImage& image);
+
 // Cuts white margins around the content of a phone capture.
 std::optional<QImage> trimWhiteMargins(const QImage& image);
 

@@ -145,15 +145,15 @@ std::optional<QImage> PdfFile::rasterize(int index, double dpi) const {
     if (!width || !height || qint64(*width) * qint64(*height) * 4 > kMaxImageBytes)
         return std::nullopt;
     const QSize size(*width, *height);
-    const QImage drawn = impl_->document.render(index, size);
-    if (drawn.isNull())
-        return std::nullopt;
-    QImage page(size, QImage::Format_RGBX8888);
+    QImage page = impl_->document.render(index, size);
     if (page.isNull())
         return std::nullopt;
-    page.fill(Qt::white);
+    // White under the drawing, in the drawing's own pixels: a page of 100 megapixels is
+    // 400 MB, and a second image to draw it on would double the memory and the time.
     QPainter painter(&page);
-    painter.drawImage(QPoint(0, 0), drawn);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(page.rect(), Qt::white);
     painter.end();
+    page.convertTo(QImage::Format_RGBX8888);
     return page;
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,42 @@ private Q_SLOTS:
         // Drawn on white, with the page's own marks in place.
         QCOMPARE(image->pixelColor(image->width() / 2, image->height() / 2), QColor(Qt::white));
         QVERIFY(qGray(image->pixel(image->width() / 2, 10)) < 60);
+    }
+
+    // The white goes under the drawing in the drawing's own pixels, with the same values
+    // as drawing the picture onto a white page: text edges, a half-transparent shape.
+    void drawnOnWhiteAsByPainting() {
+        const QString path = dir_.filePath(QStringLiteral("edges.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QSizeF(200, 120), QPageSize::Point));
+            writer.setPageMargins({});
+            QPainter painter(&writer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+            painter.drawText(QPointF(10, 30), QStringLiteral("Edges 0123"));
+            painter.setBrush(QColor(200, 40, 10, 120));
+            painter.drawEllipse(QRectF(60, 40, 90, 70));
+        }
+        const auto file = PdfFile::open(path);
+        QVERIFY(file);
+        const std::optional<QImage> page = file->rasterize(0, 150);
+        QVERIFY(page);
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        const QImage drawn = document.render(0, page->size());
+        QImage painted(page->size(), QImage::Format_RGBX8888);
+        painted.fill(Qt::white);
+        QPainter(&painted).drawImage(QPoint(0, 0), drawn);
+        QCOMPARE(page->format(), painted.format());
+        QVERIFY(*page == painted);
+        // Partly covered pixels were among them.
+        int partial = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                partial += qAlpha(drawn.pixel(x, y)) % 255 != 0 ? 1 : 0;
+        QVERIFY(partial > 100);
     }
 
     void pagesInOrderAndMissingPages() {
