@@ -1,6 +1,7 @@
 #include "workspace/output/ImageFileEncoder.h"
 
-#include "engine/formats/HeifHandles.h"
+#include "engine/formats/HeifModule.h"
+#include "engine/platform/Log.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace ImageFileEncoder {
@@ -73,59 +73,15 @@ QByteArray exifResolution(double dpi) {
     return exif;
 }
 
-bool ok(heif_error error) {
-    return error.code == heif_error_Ok;
-}
-
-heif_error appendBytes(heif_context*, const void* data, size_t size, void* target) {
-    static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
-    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
-// The image as an interleaved 8-bit RGB HEIF image; null on failure.
-heifhandles::ImagePtr heifImage(const QImage& source) {
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    heif_image* raw = nullptr;
-    if (!ok(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                              heif_chroma_interleaved_RGB, &raw)))
-        return nullptr;
-    heifhandles::ImagePtr image(raw);
-    if (!ok(heif_image_add_plane(raw, heif_channel_interleaved, rgb.width(), rgb.height(), 8)))
-        return nullptr;
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
-    if (!plane)
-        return nullptr;
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    return image;
-}
-
-QByteArray encodeHeic(const QImage& source, double dpi, int quality) {
-    const heifhandles::ContextPtr context(heif_context_alloc());
-    heif_encoder* rawEncoder = nullptr;
-    if (!context ||
-        !ok(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder)))
+// The module's HEIC file; empty (the log says why) when the module cannot be loaded.
+QByteArray encodeHeic(const QImage& image, double dpi, int quality) {
+    try {
+        return heifModule::codec().encode(image.convertToFormat(QImage::Format_RGB888),
+                                          exifResolution(dpi), quality);
+    } catch (const HeifError& error) {
+        scanLog(error);
         return {};
-    const heifhandles::EncoderPtr encoder(rawEncoder);
-    heif_encoder_set_lossy_quality(rawEncoder, quality);
-    const auto image = heifImage(source);
-    heif_image_handle* rawHandle = nullptr;
-    if (!image ||
-        !ok(heif_context_encode_image(context.get(), image.get(), rawEncoder, nullptr, &rawHandle)))
-        return {};
-    const heifhandles::HandlePtr handle(rawHandle);
-    const QByteArray exif = exifResolution(dpi);
-    if (!ok(heif_context_add_exif_metadata(context.get(), rawHandle, exif.constData(),
-                                           int(exif.size()))))
-        return {};
-    QByteArray bytes;
-    heif_writer writer{};
-    writer.writer_api_version = 1;
-    writer.write = appendBytes;
-    if (!ok(heif_context_write(context.get(), &writer, &bytes)))
-        return {};
-    return bytes;
+    }
 }
 
 } // namespace

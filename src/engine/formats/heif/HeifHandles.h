@@ -1,7 +1,6 @@
 #pragma once
 
-// Owners of libheif's handles, for the HEIC reader and writer. Included only from .cpp
-// files.
+// Owners of libheif's handles, for the HEIC module. Included only from .cpp files.
 
 #include <libheif/heif.h>
 
