@@ -16,8 +16,8 @@
 //   DATA_DIR defaults to ../shared/data beside the source tree; with --pictures, every
 //   photo and page is written to DIR with the outlines drawn (green now, red before, blue
 //   the truth).
-// For every photo missed it prints the candidates the detector judged and why each was
-// passed over.
+// For every photo missed, and every flat page given an outline, it prints the candidates
+// the detector judged and why each was passed over.
 
 #include "support/BenchSupport.h"
 #include "support/ClutteredPhotos.h"
@@ -102,6 +102,8 @@ void flatSection(const QList<FlatPage>& pages, const QString& title, const Optio
                     outline.quad ? qPrintable(QString::number(outline.quad->area(), 'f', 2)) : "-",
                     old.quad ? qPrintable(QString::number(old.quad->area(), 'f', 2)) : "-",
                     100 * kept);
+        if (outline.quad && !receipts) // a false outline: what was chosen, and what else
+            printMiss({page.name, page.image, Quad{}}, now);
         if (!options.pictures.isEmpty() && (outline.quad || old.quad))
             savePicture(options.pictures, page.name, page.image, outline.quad, old.quad, {});
     }

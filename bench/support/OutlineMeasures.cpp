@@ -28,20 +28,24 @@ namespace {
 
 constexpr double ingestMinArea = 0.12;
 
-// The quad as a polygon in pixels (y down), clipped to the picture.
-std::vector<cv::Point2f> clipped(const Quad& quad, QSize picture) {
+// The part of the picture the quad covers, drawn at most measureSize pixels on the long
+// side. Drawing rather than intersecting polygons stays exact where an outline runs along
+// the picture's edge (clamped corners), where polygon clipping breaks down.
+constexpr int measureSize = 1000;
+
+cv::Mat covered(const Quad& quad, QSize picture) {
+    const double scale = double(measureSize) / std::max(picture.width(), picture.height());
+    const int w = std::max(1, int(std::lround(picture.width() * scale)));
+    const int h = std::max(1, int(std::lround(picture.height() * scale)));
     const auto pixel = [&](QPointF p) {
-        return cv::Point2f(float(p.x() * picture.width()), float((1 - p.y()) * picture.height()));
+        return cv::Point(int(std::lround(p.x() * w * 16)), int(std::lround((1 - p.y()) * h * 16)));
     };
-    std::vector<cv::Point2f> polygon{pixel(quad.topLeft), pixel(quad.topRight),
-                                     pixel(quad.bottomRight), pixel(quad.bottomLeft)};
-    if (cv::contourArea(polygon, true) < 0)
-        std::reverse(polygon.begin(), polygon.end());
-    const float w = float(picture.width()), h = float(picture.height());
-    const std::vector<cv::Point2f> frame{{0, 0}, {w, 0}, {w, h}, {0, h}};
-    std::vector<cv::Point2f> inside;
-    cv::intersectConvexConvex(polygon, frame, inside, true);
-    return inside;
+    const std::vector<cv::Point> polygon{pixel(quad.topLeft), pixel(quad.topRight),
+                                         pixel(quad.bottomRight), pixel(quad.bottomLeft)};
+    cv::Mat mask(h, w, CV_8UC1, cv::Scalar(0));
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, cv::Scalar(255), cv::LINE_8,
+                 4);
+    return mask;
 }
 
 double medianMs(int runs, const std::function<void()>& work) {
@@ -191,13 +195,12 @@ Detection detectTimed(const QImage& picture, const DocumentDetector& detector) {
 double overlapWithTruth(const std::optional<Quad>& outline, const Quad& truth, QSize picture) {
     if (!outline)
         return 0;
-    const auto a = clipped(*outline, picture), b = clipped(truth, picture);
-    if (a.size() < 3 || b.size() < 3)
-        return 0;
-    std::vector<cv::Point2f> shared;
-    const double common = std::max(0.0f, cv::intersectConvexConvex(a, b, shared, true));
-    const double total = cv::contourArea(a) + cv::contourArea(b) - common;
-    return total > 0 ? common / total : 0;
+    const cv::Mat a = covered(*outline, picture), b = covered(truth, picture);
+    cv::Mat both, either;
+    cv::bitwise_and(a, b, both);
+    cv::bitwise_or(a, b, either);
+    const int total = cv::countNonZero(either);
+    return total > 0 ? double(cv::countNonZero(both)) / total : 0;
 }
 
 double trimKeeps(const QImage& image) {

@@ -58,11 +58,14 @@ int supportClass(const Evidence& e) {
 
 // One outline per sheet: of near-duplicates the best supported, of equals the one on the
 // strongest edges, which are the sheet's own rather than a line of print or the picture's
-// edge near them.
-std::vector<Sheet> distinct(std::vector<Sheet> sheets, const Notes& note) {
-    std::sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
+// edge near them. A sheet whose edges step either way is darker than its surround, and the
+// print on it may step more than its edges do: of equals, the largest, which holds its print.
+std::vector<Sheet> distinct(std::vector<Sheet> sheets, Tone tone, const Notes& note) {
+    std::sort(sheets.begin(), sheets.end(), [tone](const Sheet& a, const Sheet& b) {
         if (supportClass(a.evidence) != supportClass(b.evidence))
             return supportClass(a.evidence) > supportClass(b.evidence);
+        if (tone == Tone::either)
+            return area(a.quad) > area(b.quad);
         return a.evidence.energy > b.evidence.energy;
     });
     std::vector<Sheet> kept;
@@ -113,6 +116,12 @@ std::optional<Sheet> outermost(const std::vector<Sheet>& sheets, const cv::Mat& 
 // How much a sheet found by its surround must differ from what lies around it as a whole,
 // in levels: a frame or a rule printed on a page encloses paper as light as outside it.
 constexpr double ownTone = 4;
+// The share of the band around such a sheet that must be light: a pen or a cable may cross
+// it, but a sheet is not cut out of a picture.
+constexpr double lightAllAround = 0.8;
+// The support every side of such a sheet needs: seen all around, it shows its edge all
+// around, where a side drawn across a sheet's print has little.
+constexpr double edgeAllAround = 0.5;
 
 // True when the quad is a light panel printed on a page printed dark: the even dark
 // around it (a few pixels away) carries light print.
@@ -163,7 +172,7 @@ OpenCvDocumentDetector::explain(const QImage& picture) const {
 namespace {
 
 // The candidates judged as sheets of one tone: those with enough evidence, and the best of
-// the rest. Their ids are their places in the trace, from `firstId` on.
+// the rest. Their ids are their places in the trace.
 struct Judged {
     std::vector<Sheet> sheets;
     std::optional<Sheet> bestRejected;
@@ -172,10 +181,12 @@ struct Judged {
 Judged judgeCandidates(const SheetImage& image, const std::vector<Candidate>& candidates, Tone tone,
                        std::vector<OpenCvDocumentDetector::Judgement>* trace) {
     Judged judged;
-    const size_t firstId = trace ? trace->size() : 0;
     for (size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].only && *candidates[i].only != tone)
+            continue;
         const Sheet candidate{candidates[i].quad,
-                              boundaryEvidence(image.sheet, candidates[i].quad, tone), firstId + i};
+                              boundaryEvidence(image.sheet, candidates[i].quad, tone),
+                              trace ? trace->size() : i};
         if (trace) {
             QString cue = QLatin1String(candidates[i].cue);
             if (tone == Tone::either)
@@ -198,7 +209,7 @@ Judged judgeCandidates(const SheetImage& image, const std::vector<Candidate>& ca
 // Why the sheet found is a flat scan's own print rather than a sheet lying on something,
 // or empty. `marks` are the picture's printMarks, needed for Tone::either only.
 QString flatScanReason(const SheetImage& image, const Sheet& sheet, Tone tone,
-                       const cv::Mat& marks) {
+                       const std::vector<cv::Rect>& marks) {
     if (tone == Tone::lighter &&
         borderLikeness(image.sheetSmooth, sheet.quad, sheet.evidence) > lightBorder)
         return QStringLiteral("the picture's border is as light as it: a flat scan");
@@ -209,15 +220,22 @@ QString flatScanReason(const SheetImage& image, const Sheet& sheet, Tone tone,
         std::any_of(sheet.evidence.sides.begin(), sheet.evidence.sides.end(),
                     [](const SideView& side) { return side.onFrame; }))
         return QStringLiteral("cut by the picture's edge: what lies around it is unseen");
+    if (tone == Tone::either &&
+        std::any_of(sheet.evidence.sides.begin(), sheet.evidence.sides.end(),
+                    [](const SideView& side) { return side.support < edgeAllAround; }))
+        return QStringLiteral("a side without an edge: a line across a sheet or a page");
     if (tone == Tone::either) {
-        const double outside = levelOutside(image.sheetSmooth, sheet.quad);
-        if (outside < lightSurface)
-            return QStringLiteral("around it too dark to tell print: a panel on a dark page");
-        if (std::abs(levelInside(image.sheetSmooth, sheet.quad) - outside) < ownTone)
+        const Surround surround = surroundOf(image.sheetSmooth, sheet.quad);
+        if (surround.lightAround < lightAllAround)
+            return QStringLiteral("not on a light surface all around: part of a picture, or a "
+                                  "panel on a dark page");
+        if (surround.inside < lightSurface)
+            return QStringLiteral("too dark for paper: a picture printed on a page");
+        if (std::abs(surround.inside - surround.outside) < ownTone)
             return QStringLiteral("of the same tone as around it: a frame printed on a page");
+        if (carriesPrint(marks, image.paper, sheet.quad))
+            return QStringLiteral("print lies around it: a box printed on a page");
     }
-    if (tone == Tone::either && carriesPrint(marks, sheet.quad))
-        return QStringLiteral("print lies around it: a box printed on a page");
     if (printedAround(image.paper, sheet.quad))
         return QStringLiteral("printed dark around: a flat scan");
     return {};
@@ -241,9 +259,10 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
         Judged judged = judgeCandidates(image, candidates, tone, trace);
         if (tone == Tone::lighter)
             bestRejected = judged.bestRejected;
-        std::vector<Sheet> sheets = distinct(std::move(judged.sheets), note);
-        const cv::Mat marks =
-            tone == Tone::either && !sheets.empty() ? printMarks(image.paper) : cv::Mat();
+        std::vector<Sheet> sheets = distinct(std::move(judged.sheets), tone, note);
+        const std::vector<cv::Rect> marks = tone == Tone::either && !sheets.empty()
+                                                ? printMarks(image.paper)
+                                                : std::vector<cv::Rect>();
         // Such a sheet is told from a box printed on a page by what lies around it; the
         // boxes printed on the sheet itself have the sheet's print around them.
         if (tone == Tone::either)

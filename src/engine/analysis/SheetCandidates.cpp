@@ -16,7 +16,7 @@ void addContours(const std::vector<Contour>& contours, double minArea, cv::Size 
         if (cv::contourArea(contour) < 0.5 * minArea)
             continue;
         if (const auto quad = quadFromContour(contour, minArea, picture))
-            out.push_back({*quad, cue});
+            out.push_back({*quad, cue, std::nullopt});
     }
 }
 
@@ -87,10 +87,12 @@ std::vector<Candidate> candidateOutlines(const SheetImage& image, double minShar
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 9)));
     addLevelSets(closed, minArea, 18, "closed level", candidates);
     addEdgeRegions(image.gray, minArea, candidates);
-    std::vector<Corners> lineQuads;
-    addLineQuads(image.gray, image.paper, minArea, lineQuads);
+    std::vector<Corners> lineQuads, eitherQuads;
+    addLineQuads(image.gray, image.paper, minArea, lineQuads, eitherQuads);
     for (const Corners& quad : lineQuads)
-        candidates.push_back({quad, "line quad"});
+        candidates.push_back({quad, "line quad", std::nullopt});
+    for (const Corners& quad : eitherQuads)
+        candidates.push_back({quad, "line quad", Tone::either});
     return candidates;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/analysis/SheetEvidence.h"
 #include "engine/analysis/SheetGeometry.h"
 
 #include <QImage>
 
 #include <opencv2/core.hpp>
 
+#include <optional>
 #include <vector>
 
 // Where a sheet might be: many candidate outlines from independent cues, for the
@@ -33,10 +35,13 @@ SheetImage sheetImage(const QImage& picture);
 //   thin dark things closed over (a cable or a pen across the sheet);
 // - the regions that edges enclose, at a weak and a strong edge threshold;
 // - quadrilaterals of long straight segments (and the picture's own edges), for sheets
-//   whose regions leak into a background of nearly the same tone.
+//   whose regions leak into a background of nearly the same tone; and those whose edges
+//   step either way, only to be judged so.
 struct Candidate {
     Corners quad;
     const char* cue; // which of the cues proposed it, for reading a miss
+    // Proposed only as a sheet whose edges step either way: not judged as a lighter one.
+    std::optional<Tone> only;
 };
 std::vector<Candidate> candidateOutlines(const SheetImage& image, double minShare);
 

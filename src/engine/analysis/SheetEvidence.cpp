@@ -1,7 +1,5 @@
 #include "engine/analysis/SheetEvidence.h"
 
-#include "engine/imaging/DarkPrint.h"
-
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -342,7 +340,7 @@ double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence&
     return outside * 10 >= int(ring.size()) ? double(alike) / outside : 0.0;
 }
 
-cv::Mat printMarks(const cv::Mat& paper) {
+std::vector<cv::Rect> printMarks(const cv::Mat& paper) {
     // Print is narrower than this window: closed over, the surface under it remains.
     const int window = printWindow(paper);
     cv::Mat surface, sunk, marks, light;
@@ -352,59 +350,56 @@ cv::Mat printMarks(const cv::Mat& paper) {
     cv::compare(sunk, printLevels, marks, cv::CMP_GE);
     cv::compare(surface, lightSurface, light, cv::CMP_GE);
     cv::bitwise_and(marks, light, marks);
-    // Not at the picture's own edge, where a lens or a crop leaves dark.
-    const int margin = frameMargin(paper);
-    cv::Mat frame(paper.size(), CV_8UC1, cv::Scalar(0));
-    frame(cv::Rect(margin, margin, paper.cols - 2 * margin, paper.rows - 2 * margin))
-        .setTo(cv::Scalar(255));
-    cv::bitwise_and(marks, frame, marks);
-    return marks;
-}
-
-bool carriesPrint(const cv::Mat& marks, const Corners& quad) {
-    cv::Mat around;
-    cv::bitwise_and(
-        marks, DarkPrint::outside(marks.size(), {quad.begin(), quad.end()}, frameMargin(marks)),
-        around);
     cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(around, labels, stats, centroids, 8);
-    const int largest = 4 * printWindow(marks);
-    int separate = 0;
-    for (int i = 1; i < count; ++i)
-        separate += stats.at<int>(i, cv::CC_STAT_AREA) >= 2 &&
-                    std::max(stats.at<int>(i, cv::CC_STAT_WIDTH),
-                             stats.at<int>(i, cv::CC_STAT_HEIGHT)) <= largest;
-    return separate >= leastPrintMarks;
+    const int count = cv::connectedComponentsWithStats(marks, labels, stats, centroids, 8);
+    const int largest = 4 * window, margin = frameMargin(paper);
+    // Not at the picture's own edge, where a lens or a crop leaves dark.
+    const cv::Rect picture(margin, margin, paper.cols - 2 * margin, paper.rows - 2 * margin);
+    std::vector<cv::Rect> found;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if ((box & picture) == box && stats.at<int>(i, cv::CC_STAT_AREA) >= 2 &&
+            std::max(box.width, box.height) <= largest)
+            found.push_back(box);
+    }
+    return found;
 }
 
-namespace {
-
-// The median of the channel where the mask is set, sampled every few pixels.
-double medianWhere(const cv::Mat& channel, const cv::Mat& mask) {
-    std::vector<double> values;
-    for (int y = 0; y < channel.rows; y += 3)
-        for (int x = 0; x < channel.cols; x += 3)
-            if (mask.at<uchar>(y, x))
-                values.push_back(channel.at<uchar>(y, x));
-    return median(std::move(values));
+bool carriesPrint(const std::vector<cv::Rect>& marks, const cv::Mat& paper, const Corners& quad) {
+    const float clearance = float(frameMargin(paper));
+    // A mark reaching beyond the clearance counts: print cut by a quad lies around it too.
+    const auto around = std::count_if(marks.begin(), marks.end(), [&](const cv::Rect& mark) {
+        return !contains(quad, cv::Point2f(mark.tl()), clearance) ||
+               !contains(quad, cv::Point2f(mark.br()), clearance) ||
+               !contains(quad, cv::Point2f(float(mark.x), float(mark.y + mark.height)),
+                         clearance) ||
+               !contains(quad, cv::Point2f(float(mark.x + mark.width), float(mark.y)), clearance);
+    });
+    return around >= leastPrintMarks;
 }
 
-} // namespace
-
-double levelInside(const cv::Mat& paper, const Corners& quad) {
-    cv::Mat inside(paper.size(), CV_8UC1, cv::Scalar(0));
-    std::vector<cv::Point> polygon;
-    for (const cv::Point2f& p : quad)
-        polygon.emplace_back(int(std::lround(p.x)), int(std::lround(p.y)));
-    cv::fillConvexPoly(inside, polygon, cv::Scalar(255));
-    const int reach = 2 * frameMargin(paper) + 1;
-    cv::erode(inside, inside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
-    return medianWhere(paper, inside);
-}
-
-double levelOutside(const cv::Mat& paper, const Corners& quad) {
-    return medianWhere(
-        paper, DarkPrint::outside(paper.size(), {quad.begin(), quad.end()}, frameMargin(paper)));
+Surround surroundOf(const cv::Mat& paper, const Corners& quad) {
+    const float margin = float(frameMargin(paper));
+    std::vector<double> inside, outside;
+    int band = 0, light = 0;
+    for (int y = 1; y < paper.rows; y += 3)
+        for (int x = 1; x < paper.cols; x += 3) {
+            const cv::Point2f p{float(x), float(y)};
+            const int level = paper.at<uchar>(y, x);
+            if (contains(quad, p, -margin)) {
+                inside.push_back(level);
+            } else if (!contains(quad, p, margin)) {
+                outside.push_back(level);
+                if (contains(quad, p, 4 * margin)) {
+                    ++band;
+                    light += level >= lightSurface;
+                }
+            }
+        }
+    return {median(std::move(inside)), median(std::move(outside)),
+            band > 0 ? double(light) / band : 0.0};
 }
 
 } // namespace sheetdetection

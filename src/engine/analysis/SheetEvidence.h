@@ -125,18 +125,25 @@ double borderLikeness(const cv::Mat& paper, const Corners& quad, const Evidence&
 // A surface at least this light in the paper channel is light: print shows on it as dark.
 inline constexpr int lightSurface = 140;
 
-// The marks of print on the light surfaces of the picture: small things far darker than
-// the surface right around them, as the letters of a text are.
-cv::Mat printMarks(const cv::Mat& paper);
+// The marks of print on the light surfaces of the picture, by their bounds: small things
+// far darker than the surface right around them, as the letters and words of a text are.
+std::vector<cv::Rect> printMarks(const cv::Mat& paper);
 
 // True when the surface around the quad (beyond a few pixels of its sides) carries print:
 // several of the marks, as the text of a page around a box or a photo printed on it does.
-// A desk around a sheet carries at most a few things lying on it.
-bool carriesPrint(const cv::Mat& marks, const Corners& quad);
+// A desk around a sheet carries at most a few things lying on it. A mark cut by the quad
+// lies around it too. `paper` is the channel the marks were found on.
+bool carriesPrint(const std::vector<cv::Rect>& marks, const cv::Mat& paper, const Corners& quad);
 
-// The median level of the paper channel inside the quad, away from its sides, and outside
-// it within the picture: whether a sheet as a whole differs from what it lies on.
-double levelInside(const cv::Mat& paper, const Corners& quad);
-double levelOutside(const cv::Mat& paper, const Corners& quad);
+// What a quad holds and what lies around it, in levels of a channel: whether a sheet as a
+// whole differs from what it lies on, and lies on one light surface.
+struct Surround {
+    double inside = 0;  // the median level inside, away from the sides
+    double outside = 0; // the median level outside, within the picture
+    // The share of a band around the quad, a few pixels to a few times that away from its
+    // sides, that is light (lightSurface).
+    double lightAround = 0;
+};
+Surround surroundOf(const cv::Mat& paper, const Corners& quad);
 
 } // namespace sheetdetection

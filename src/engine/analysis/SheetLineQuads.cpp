@@ -11,6 +11,8 @@ namespace {
 
 constexpr int linesPerDirection = 20;
 constexpr size_t quadsKept = 48;
+// Of the quads whose edges step either way (a sheet darker than its surround), besides.
+constexpr size_t eitherQuadsKept = 16;
 constexpr double leastConfidence = 0.45;
 constexpr float sampleStep = 2;
 
@@ -21,8 +23,8 @@ class LineProfile {
 public:
     LineProfile(const cv::Mat& paper, const Line& line, bool edge) : line_(line) {
         valid_.push_back(0);
-        ahead_.push_back(0);
-        behind_.push_back(0);
+        for (auto* counts : {&ahead_, &behind_, &aheadEither_, &behindEither_})
+            counts->push_back(0);
         if (edge)
             return;
         const cv::Point2f normal(-line.direction.y, line.direction.x);
@@ -32,8 +34,16 @@ public:
             const cv::Point2f p = line.point + line.direction * t;
             const bool seen = isVisible(paper, p, normal);
             valid_.push_back(valid_.back() + seen);
-            ahead_.push_back(ahead_.back() + (seen && showsEdge(paper, p, normal)));
-            behind_.push_back(behind_.back() + (seen && showsEdge(paper, p, -normal)));
+            const bool ahead = seen && showsEdge(paper, p, normal);
+            const bool behind = seen && showsEdge(paper, p, -normal);
+            ahead_.push_back(ahead_.back() + ahead);
+            behind_.push_back(behind_.back() + behind);
+            // Either way: the lighter side on the left or on the right, or a dark line.
+            aheadEither_.push_back(aheadEither_.back() +
+                                   (ahead || (seen && showsEdge(paper, p, normal, Tone::either))));
+            behindEither_.push_back(
+                behindEither_.back() +
+                (behind || (seen && showsEdge(paper, p, -normal, Tone::either))));
         }
     }
 
@@ -42,9 +52,11 @@ public:
 
     // What the side from `a` to `b` on this line shows, with the corners left out and its
     // ends measured as boundaryEvidence does.
-    SideView view(cv::Point2f a, cv::Point2f b) const {
+    SideView view(cv::Point2f a, cv::Point2f b, Tone tone) const {
         const float ta = at(a), tb = at(b);
-        const auto& edges = tb > ta ? ahead_ : behind_; // inside is to the left of a → b
+        // Inside is to the left of a → b.
+        const auto& edges = tone == Tone::lighter ? (tb > ta ? ahead_ : behind_)
+                                                  : (tb > ta ? aheadEither_ : behindEither_);
         const auto share = [&](float from, float to) {
             const auto [counted, found] = count(std::min(from, to), std::max(from, to), edges);
             return std::pair(counted, counted > 0 ? double(found) / counted : 0.0);
@@ -79,7 +91,8 @@ private:
 
     Line line_;
     float start_ = 0;
-    std::vector<int> valid_, ahead_, behind_; // running counts of the samples
+    // Running counts of the samples: seen, and showing an edge of each tone.
+    std::vector<int> valid_, ahead_, behind_, aheadEither_, behindEither_;
 };
 
 bool isHorizontal(const Line& l) {
@@ -133,7 +146,8 @@ bool fitsPicture(const Corners& quad, cv::Size size) {
 
 struct Scored {
     Corners quad;
-    double confidence = 0;
+    double confidence = 0;       // as a sheet lighter than its surround
+    double eitherConfidence = 0; // as a sheet whose edges step either way
 };
 
 // Where every row meets every column, none where they are parallel.
@@ -169,21 +183,23 @@ std::optional<Scored> scored(const std::vector<LineProfile>& rows,
         return std::nullopt;
     const std::array<const LineProfile*, 4> sides{&rows[top], &columns[right], &rows[bottom],
                                                   &columns[left]};
-    std::array<SideView, 4> views;
-    for (size_t i = 0; i < 4; ++i)
-        views[i] = sides[i]->view(quad[i], quad[(i + 1) % 4]);
-    return Scored{quad, confidenceOf(views)};
+    std::array<SideView, 4> views, eitherViews;
+    for (size_t i = 0; i < 4; ++i) {
+        views[i] = sides[i]->view(quad[i], quad[(i + 1) % 4], Tone::lighter);
+        eitherViews[i] = sides[i]->view(quad[i], quad[(i + 1) % 4], Tone::either);
+    }
+    return Scored{quad, confidenceOf(views), confidenceOf(eitherViews)};
 }
 
 } // namespace
 
 void addLineQuads(const cv::Mat& gray, const cv::Mat& paper, double minArea,
-                  std::vector<Corners>& out) {
+                  std::vector<Corners>& out, std::vector<Corners>& either) {
     const std::vector<StraightLine> lines = straightLines(gray);
     const std::vector<LineProfile> rows = profiles(lines, true, paper);
     const std::vector<LineProfile> columns = profiles(lines, false, paper);
     const Crossings crossings(rows, columns);
-    std::vector<Scored> best;
+    std::vector<Scored> best, bestEither;
     for (size_t top = 0; top < rows.size(); ++top)
         for (size_t bottom = top + 1; bottom < rows.size(); ++bottom)
             for (size_t left = 0; left < columns.size(); ++left)
@@ -192,12 +208,21 @@ void addLineQuads(const cv::Mat& gray, const cv::Mat& paper, double minArea,
                                              minArea, paper.size());
                     if (quad && quad->confidence > leastConfidence)
                         best.push_back(*quad);
+                    else if (quad && quad->eitherConfidence > leastConfidence)
+                        bestEither.push_back(*quad);
                 }
-    std::sort(best.begin(), best.end(),
-              [](const Scored& x, const Scored& y) { return x.confidence > y.confidence; });
-    for (size_t i = 0; i < std::min(best.size(), quadsKept); ++i)
-        if (const auto named = namedCorners({best[i].quad.begin(), best[i].quad.end()}))
-            out.push_back(*named);
+    const auto keep = [](std::vector<Scored>& quads, size_t count, auto confidence,
+                         std::vector<Corners>& kept) {
+        std::sort(quads.begin(), quads.end(),
+                  [&](const Scored& x, const Scored& y) { return confidence(x) > confidence(y); });
+        for (size_t i = 0; i < std::min(quads.size(), count); ++i)
+            if (const auto named = namedCorners({quads[i].quad.begin(), quads[i].quad.end()}))
+                kept.push_back(*named);
+    };
+    keep(
+        best, quadsKept, [](const Scored& q) { return q.confidence; }, out);
+    keep(
+        bestEither, eitherQuadsKept, [](const Scored& q) { return q.eitherConfidence; }, either);
 }
 
 } // namespace sheetdetection
