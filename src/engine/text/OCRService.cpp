@@ -6,7 +6,6 @@
 #include "engine/text/MarkedLines.h"
 #include "engine/text/PageReading.h"
 #include "engine/text/ReadablePage.h"
-#include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -129,10 +128,9 @@ void warmUp() noexcept {
         const QImage image = warmUpImage();
         recognize(image);
         // The fast line readers that orientation detection uses, on their own threads.
+        // (A page is read whole by one reader thread: the others make their engines when
+        // they are first needed, not while the first pages wait for the warm-up.)
         FastLineRecognizer::warmUp(image);
-        // Then the other reader threads' engines: loading them all at once at start-up
-        // holds up the window's first paint.
-        ReaderThreads::onEveryThread([] { pageEngine(); });
     } catch (...) {
         // Warming up is best effort; a real recognition reports the problem.
     }

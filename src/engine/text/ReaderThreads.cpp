@@ -4,7 +4,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -36,13 +35,10 @@ public:
         if (--left_ == 0)
             ended_.notify_all();
     }
-    // Waits until all are done, or the time is up.
-    void wait(std::chrono::milliseconds time = std::chrono::milliseconds::max()) {
+    // Waits until all are done.
+    void wait() {
         std::unique_lock lock(mutex_);
-        if (time == std::chrono::milliseconds::max())
-            ended_.wait(lock, [&] { return left_ == 0; });
-        else
-            ended_.wait_for(lock, time, [&] { return left_ == 0; });
+        ended_.wait(lock, [&] { return left_ == 0; });
     }
 
 private:
@@ -80,26 +76,6 @@ std::future<void> start(std::function<void()> job) {
     std::future<void> ended = task->get_future();
     pool().start([task] { (*task)(); });
     return ended;
-}
-
-void onEveryThread(const std::function<void()>& job) noexcept {
-    const auto threads = size_t(count());
-    // Each job waits until all have started (or a while at most), so that no thread
-    // takes two of them.
-    auto started = std::make_shared<Countdown>(threads);
-    auto ended = std::make_shared<Countdown>(threads);
-    for (size_t i = 0; i < threads; ++i)
-        pool().start([=] {
-            started->done();
-            started->wait(std::chrono::seconds(10));
-            try {
-                job();
-            } catch (...) {
-                // Warming up is best effort.
-            }
-            ended->done();
-        });
-    ended->wait();
 }
 
 } // namespace ReaderThreads

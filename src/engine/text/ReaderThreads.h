@@ -26,8 +26,4 @@ void runAll(const std::vector<std::function<void()>>& jobs);
 // has ended and holds what it threw. Waiting for it is bound by the same rule as runAll.
 std::future<void> start(std::function<void()> job);
 
-// Runs `job` once on each of the reader threads, all at the same time, so that each
-// makes its engines now; returns when all have run it. Exceptions are dropped.
-void onEveryThread(const std::function<void()>& job) noexcept;
-
 } // namespace ReaderThreads
