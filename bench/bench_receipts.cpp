@@ -172,6 +172,8 @@ struct OurReading {
     QList<OCRLine> lines;
     int rotation = 0;
     double seconds = 0, allSeconds = 0;
+    // Where the time went: outline, orientation and rendering (recognition is `seconds`).
+    double outlineSeconds = 0, turnSeconds = 0, renderSeconds = 0;
 };
 
 // The page turned clockwise by `degrees` about its centre on a white canvas that holds
@@ -207,11 +209,19 @@ OurReading readAsNameCheck(const QImage& page, bool analyse) {
     QElapsedTimer all;
     all.start();
     PageEdits edits;
+    const auto lap = [](QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; };
+    QElapsedTimer stage;
+    stage.start();
     if (analyse) {
         edits.perspective = ImageProcessor::detectDocument(page, 0.12);
+        reading.outlineSeconds = lap(stage);
+        stage.start();
         edits.rotation = reading.rotation = ImageProcessor::detectRotation(page, edits);
+        reading.turnSeconds = lap(stage);
+        stage.start();
     }
     const std::optional<QImage> rendered = SelfTest::fullRender(page, edits);
+    reading.renderSeconds = lap(stage);
     if (!rendered)
         return reading;
     QElapsedTimer recognition;
@@ -343,6 +353,39 @@ void printSet(const char* name, const SetTallies& t, bool command) {
     printGap(t.ours.first(), t.truth);
 }
 
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + long(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Where our time per receipt goes, at the first size, beside the command's: medians,
+// which a busy machine moves less than means.
+void printStages(const QList<ReceiptResult>& results, bool command) {
+    std::vector<double> outline, turn, render, recognition, all, psm3, psm6;
+    for (const ReceiptResult& r : results) {
+        if (!r.readable)
+            continue;
+        const OurReading& reading = r.readings.first();
+        outline.push_back(reading.outlineSeconds);
+        turn.push_back(reading.turnSeconds);
+        render.push_back(reading.renderSeconds);
+        recognition.push_back(reading.seconds);
+        all.push_back(reading.allSeconds);
+        psm3.push_back(r.psm3Seconds);
+        psm6.push_back(r.psm6Seconds);
+    }
+    std::printf("\nmedian s per receipt: outline %.3f, orientation %.3f, rendering %.3f, "
+                "recognition %.3f, all %.3f",
+                median(outline), median(turn), median(render), median(recognition), median(all));
+    if (command)
+        std::printf("; tesseract --psm 3 %.3f, --psm 6 %.3f (all / psm 3 = %.2f)", median(psm3),
+                    median(psm6), median(all) / std::max(median(psm3), 1e-9));
+    std::printf("\n");
+}
+
 void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
     if (options.verbose) {
         QString header = QStringLiteral("receipt  rot true ours (dc DC CER, title)");
@@ -391,6 +434,7 @@ void benchReceipts(const Options& options, const QList<Receipt>& receipts) {
                 tallies.add(results[i], options.command);
         printSet(set.name, tallies, options.command);
     }
+    printStages(results, options.command);
 }
 
 // Each receipt turned by one, two and three quarters must be turned back; the upright
