@@ -98,14 +98,15 @@ QImage FastLineRecognizer::sample(const QImage& picture) {
     return gray.copy(r.x, r.y, r.width, r.height);
 }
 
-QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {
+QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture,
+                                                    const std::atomic<bool>* stop) {
     QList<RecognizedText> lines;
     try {
         auto& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
                                                       TesseractEngine::PageMode::singleBlock);
         // Reading a line again inverted costs much time on the unreadable turns.
         engine.setVariable("tessedit_do_invert", "0");
-        for (const auto& line : engine.recognizeLines(picture))
+        for (const auto& line : engine.recognizeLines(picture, 300, stop))
             lines.append(RecognizedText{confidentWords(line), line.confidence});
     } catch (const std::exception&) {
         // No recognizer, no lines: the orientation then stays as it is.
@@ -114,18 +115,28 @@ QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {
 }
 
 std::array<QList<RecognizedText>, 4>
-FastLineRecognizer::recognizeTurns(const QImage& picture) const {
+FastLineRecognizer::recognizeTurns(const QImage& picture, const Settled& settled) const {
     const QImage upright = sample(picture);
+    const auto stopQuarters = std::make_shared<std::atomic<bool>>(false);
     std::array<std::future<QList<RecognizedText>>, 4> results;
     for (int turn = 0; turn < 4; ++turn) {
+        const std::atomic<bool>* stop = turn % 2 == 1 ? stopQuarters.get() : nullptr;
         auto task = std::make_shared<std::packaged_task<QList<RecognizedText>()>>(
-            [upright, turn] { return recognize(ImageFilters::quarterTurned(upright, turn)); });
+            [upright, turn, stop, stopQuarters] {
+                return recognize(ImageFilters::quarterTurned(upright, turn), stop);
+            });
         results[size_t(turn)] = task->get_future();
         turnPool().start([task] { (*task)(); });
     }
     std::array<QList<RecognizedText>, 4> lines;
-    for (int turn = 0; turn < 4; ++turn)
-        lines[size_t(turn)] = results[size_t(turn)].get();
+    lines[0] = results[0].get();
+    lines[2] = results[2].get();
+    if (settled && settled(lines[0], lines[2]))
+        stopQuarters->store(true);
+    // A stopped reading ends at its next word, so that the threads are free for the next
+    // picture; its lines are none.
+    lines[1] = results[1].get();
+    lines[3] = results[3].get();
     return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
+#include <functional>
 
 // A recognized line for scoring: its text and the recognizer's confidence 0…1.
 struct RecognizedText {
@@ -16,9 +18,17 @@ struct RecognizedText {
 // turns. Implementations may be called from several threads at once.
 class TurnRecognizer {
 public:
+    // Whether the lines read upright and upside down decide the orientation without the
+    // quarter turns.
+    using Settled = std::function<bool(const QList<RecognizedText>& upright,
+                                       const QList<RecognizedText>& upsideDown)>;
+
     virtual ~TurnRecognizer() = default;
-    // Element t holds the lines read from the picture turned by t quarter turns.
-    virtual std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture) const = 0;
+    // Element t holds the lines read from the picture turned by t quarter turns. When
+    // `settled` holds for turns 0 and 2, the quarter turns (1 and 3) may be left unread
+    // and give no lines.
+    virtual std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture,
+                                                                const Settled& settled) const = 0;
 };
 
 // The fast recognizer used to find a page's orientation, backed by Tesseract in a page
@@ -29,7 +39,9 @@ public:
 // scaled to a readable height), and only the words read with some confidence count: read
 // as it stands, turned text gives many short runs of letters, hardly ever confidently.
 // The four turns are read in parallel on the recognizer's own four threads, each with its
-// own single-threaded engine. Errors of the recognizer give no lines. Thread-safe.
+// own single-threaded engine; once the upright and upside-down readings settle the
+// orientation, the reading of the quarter turns (the slowest: turned text falls apart
+// into many short lines) is stopped. Errors of the recognizer give no lines. Thread-safe.
 class FastLineRecognizer : public TurnRecognizer {
 public:
     // The sample is the smallest square window of minimumSampleSide + 64·k pixels, up to
@@ -40,14 +52,16 @@ public:
     // Words read with less confidence are left out of the lines.
     static constexpr float wordConfidence = 0.6f;
 
-    std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture) const override;
+    std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture,
+                                                        const Settled& settled) const override;
 
     // The sample read, as 8-bit gray, prepared for reading.
     static QImage sample(const QImage& picture);
 
     // The lines of one picture as it stands, read on the calling thread, each with the
-    // words read with at least wordConfidence.
-    static QList<RecognizedText> recognize(const QImage& picture);
+    // words read with at least wordConfidence; none once `stop` (when given) turns true.
+    static QList<RecognizedText> recognize(const QImage& picture,
+                                           const std::atomic<bool>* stop = nullptr);
 
     // Reads `picture` once on each of the four threads, so that every thread's engine is
     // loaded before the first page is turned. Blocks until all four are done.

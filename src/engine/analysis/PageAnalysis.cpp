@@ -15,6 +15,9 @@
 namespace ImageProcessor {
 namespace {
 
+// A score of the upright or the upside-down page from which no quarter turn could win.
+constexpr double settlingScore = 6;
+
 // An analysis rendering: RGBA through the shared context; none when it cannot be made.
 std::optional<QImage> analysisRendering(const QImage& source, const PageEdits& edits,
                                         double maxPixel) {
@@ -162,7 +165,15 @@ int detectRotation(const QImage& source, const PageEdits& edits, const TurnRecog
     const auto rendering = analysisRendering(source, upright, 1400);
     if (!rendering)
         return 0;
-    const auto lines = recognizer.recognizeTurns(*rendering);
+    // Text read upright or upside down this well leaves a quarter turn no chance: turned
+    // text falls apart into short runs of letters, and upright receipts turned by a
+    // quarter score under 3 where a quarter turn would need more than 1.5 times this.
+    const auto settled = [](const QList<RecognizedText>& asItStands,
+                            const QList<RecognizedText>& upsideDown) {
+        return std::max(orientationScore(asItStands), orientationScore(upsideDown)) >=
+               settlingScore;
+    };
+    const auto lines = recognizer.recognizeTurns(*rendering, settled);
     std::array<double, 4> scores{};
     for (size_t turn = 0; turn < 4; ++turn)
         scores[turn] = orientationScore(lines[turn]);

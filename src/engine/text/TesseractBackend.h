@@ -17,7 +17,8 @@
 class TesseractBackend {
 public:
     virtual ~TesseractBackend() = default;
-    virtual QList<TesseractEngine::Line> recognizeLines(const QImage& image, int dpi) = 0;
+    virtual QList<TesseractEngine::Line> recognizeLines(const QImage& image, int dpi,
+                                                        const std::atomic<bool>* stop) = 0;
     virtual QList<QRect> lineBoxes(const QImage& image, int dpi) = 0;
     virtual bool setVariable(const char* name, const char* value) = 0;
 };

@@ -63,8 +63,9 @@ QList<QRect> TesseractEngine::lineBoxes(const QImage& image, int dpi) {
     return impl_->lineBoxes(image, dpi);
 }
 
-QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image, int dpi) {
-    return impl_->recognizeLines(image, dpi);
+QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image, int dpi,
+                                                             const std::atomic<bool>* stop) {
+    return impl_->recognizeLines(image, dpi, stop);
 }
 
 bool TesseractEngine::setVariable(const char* name, const char* value) {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -53,9 +54,11 @@ public:
     TesseractEngine& operator=(const TesseractEngine&) = delete;
 
     // Lines in Tesseract's reading order; empty lines are dropped. `dpi` is a hint for
-    // the recognizer's size assumptions. Throws TesseractError when the image is smaller
-    // than 3 × 3 pixels, cannot be handed to Tesseract or Tesseract fails on it.
-    QList<Line> recognizeLines(const QImage& image, int dpi = 300);
+    // the recognizer's size assumptions. Once `stop` (when given) turns true, recognition
+    // ends at the next word and gives no lines. Throws TesseractError when the image is
+    // smaller than 3 × 3 pixels, cannot be handed to Tesseract or Tesseract fails on it.
+    QList<Line> recognizeLines(const QImage& image, int dpi = 300,
+                               const std::atomic<bool>* stop = nullptr);
 
     // The boxes of the text lines that the page layout finds, in reading order, without
     // reading them (far quicker than recognizeLines). Throws like recognizeLines.

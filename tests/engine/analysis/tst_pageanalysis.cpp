@@ -27,6 +27,35 @@ private:
     std::optional<Outline> outline_;
 };
 
+// Reads what it is given for each turn; the quarter turns' lines only when the upright
+// and upside-down ones leave the orientation open.
+class ScriptedTurns : public TurnRecognizer {
+public:
+    explicit ScriptedTurns(std::array<QList<RecognizedText>, 4> lines) : lines_(std::move(lines)) {}
+    std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage&,
+                                                        const Settled& settled) const override {
+        std::array<QList<RecognizedText>, 4> read = lines_;
+        quartersRead = !settled(read[0], read[2]);
+        if (!quartersRead) {
+            read[1].clear();
+            read[3].clear();
+        }
+        return read;
+    }
+    mutable bool quartersRead = false;
+
+private:
+    std::array<QList<RecognizedText>, 4> lines_;
+};
+
+// A line of `words` words of five letters read with full confidence: it scores `words`.
+QList<RecognizedText> wordsRead(int words) {
+    QStringList text;
+    for (int i = 0; i < words; ++i)
+        text.append(QStringLiteral("words"));
+    return {RecognizedText{text.join(QLatin1Char(' ')), 1.0f}};
+}
+
 Quad rectangle(double left, double bottom, double right, double top) {
     return Quad{{left, top}, {right, top}, {left, bottom}, {right, bottom}};
 }
@@ -221,6 +250,30 @@ private Q_SLOTS:
         QFETCH(float, confidence);
         QFETCH(double, expected);
         QCOMPARE(ImageProcessor::orientationScore({{text, confidence}}), expected);
+    }
+
+    void quarterTurnsReadOnlyWhenUnsettled_data() {
+        QTest::addColumn<int>("upright");
+        QTest::addColumn<int>("upsideDown");
+        QTest::addColumn<int>("quarter");
+        QTest::addColumn<bool>("quartersRead");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("clearly upright") << 6 << 0 << 20 << false << 0;
+        QTest::newRow("clearly upside down") << 0 << 6 << 20 << false << 2;
+        QTest::newRow("upright but little text") << 5 << 0 << 20 << true << 1;
+        QTest::newRow("nothing readable") << 0 << 0 << 4 << true << 1;
+    }
+    void quarterTurnsReadOnlyWhenUnsettled() {
+        QFETCH(int, upright);
+        QFETCH(int, upsideDown);
+        QFETCH(int, quarter);
+        QFETCH(bool, quartersRead);
+        QFETCH(int, expected);
+        const ScriptedTurns turns(
+            {wordsRead(upright), wordsRead(quarter), wordsRead(upsideDown), {}});
+        const QImage page = fixtures::filled(QSize(200, 300), Qt::white);
+        QCOMPARE(ImageProcessor::detectRotation(page, PageEdits(), turns), expected);
+        QCOMPARE(turns.quartersRead, quartersRead);
     }
 
     void textPageTurnIsUndone_data() {

@@ -7,6 +7,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <omp.h>
@@ -154,9 +155,20 @@ public:
         return boxes;
     }
 
-    QList<Line> recognizeLines(const QImage& image, int dpi) override {
+    QList<Line> recognizeLines(const QImage& image, int dpi,
+                               const std::atomic<bool>* stop) override {
         const pix::Ptr page = setPage(api_, image, dpi);
-        if (api_.Recognize(nullptr) != 0) {
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel_this = const_cast<std::atomic<bool>*>(stop);
+        monitor.cancel = [](void* flag, int) {
+            return flag && static_cast<const std::atomic<bool>*>(flag)->load();
+        };
+        const int failed = api_.Recognize(stop ? &monitor : nullptr);
+        if (stop && stop->load()) {
+            api_.Clear();
+            return {};
+        }
+        if (failed != 0) {
             api_.Clear();
             throw TesseractError("Text recognition failed on this image.");
         }
