@@ -1,6 +1,7 @@
 #include "engine/text/OCRService.h"
 
 #include "engine/analysis/FastLineRecognizer.h"
+#include "engine/text/LineChoice.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/LookAlikes.h"
 #include "engine/text/MarkedLines.h"
@@ -15,9 +16,14 @@
 #include <QPainter>
 
 #include <cmath>
+#include <future>
 #include <optional>
 
 namespace {
+
+// The characters' height of the second reading (see LineChoice): one that reads about
+// as many dates and companies as the first, but not the same ones.
+constexpr double secondCharacterHeight = 28;
 
 // Qt gives every image it did not read from a file 96 dpi; that says nothing.
 constexpr int qtDefaultDotsPerMeter = 3780;
@@ -81,8 +87,7 @@ TesseractEngine& pageEngine() {
                                             TesseractEngine::PageMode::automatic);
 }
 
-RawReading recognizeRaw(const QImage& image) {
-    const ReadablePage readable = readablePage(image);
+RawReading recognizeRaw(const QImage& image, const ReadablePage& readable) {
     const int dpi = scaledResolution(image, readable.scale);
     const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
                                     TesseractEngine& engine) {
@@ -119,8 +124,25 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    const RawReading raw = recognizeRaw(image);
-    return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
+    const auto read = [&image](const ReadablePage& readable) {
+        const RawReading raw = recognizeRaw(image, readable);
+        return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
+    };
+    const ReadablePage first = readablePage(image);
+    // The second reading, side by side with the first; none for a page that would be read
+    // at the same size again.
+    std::future<std::optional<QList<OCRLine>>> second =
+        std::async(std::launch::async, [&]() -> std::optional<QList<OCRLine>> {
+            const ReadablePage other = readablePage(image, secondCharacterHeight);
+            if (other.scale == first.scale)
+                return std::nullopt;
+            return read(other);
+        });
+    const QList<OCRLine> firstLines = read(first);
+    const std::optional<QList<OCRLine>> secondLines = second.get();
+    if (!secondLines)
+        return firstLines;
+    return LineChoice::chosen(firstLines, *secondLines, QDateTime::currentDateTime());
 }
 
 void warmUp() noexcept {

@@ -20,10 +20,12 @@ namespace OCRService {
 // for reading; their boxes are still given in the frame of `image`, as tall as the lines'
 // letters. Pages are read from a copy with the paper's shading divided out, faint ink
 // darkened and the characters scaled to the height the recognizer reads best, with a
-// second model for Latin-script languages where it is installed (see SecondModel). An
-// image without text, and a null image, give no lines. Throws TesseractError when the
-// recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails
-// on the image (e.g. one under 3 × 3 pixels).
+// second model for Latin-script languages where it is installed (see SecondModel). The
+// page is read a second time at a somewhat larger height, side by side with the first,
+// and a line that forms a date only in the second reading is taken from it (see
+// LineChoice). An image without text, and a null image, give no lines. Throws TesseractError when
+// the recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails on the
+// image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

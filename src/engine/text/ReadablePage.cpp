@@ -14,9 +14,6 @@
 
 namespace {
 
-// Characters of about this height in pixels read best (measured on receipts and pages,
-// also with the second model: 20, 22, 28 and 32 lost companies or dates).
-constexpr double readableCharacterHeight = 25;
 // Scaling by less than this either way costs more in resampling than it gains. Receipts'
 // characters measure anywhere from 17 to 33 pixels, so a wider dead band leaves many of
 // them unscaled on a measurement's whim (1.25 and 1.5 read fewer dates than 1.1).
@@ -134,7 +131,7 @@ std::optional<double> characterHeight(const QImage& gray) {
     return double(heights[heights.size() / 2]) / shrink;
 }
 
-ReadablePage readablePage(const QImage& image) {
+ReadablePage readablePage(const QImage& image, double targetHeight) {
     if (isBilevel(image))
         return {image, QTransform(), 1};
     const QImage gray = grayOnWhite(image);
@@ -142,7 +139,7 @@ ReadablePage readablePage(const QImage& image) {
     if (!height)
         return {gray, QTransform(), 1};
     const cv::Mat pixels = flattened(grayView(gray), *height);
-    const double scale = std::clamp(readableCharacterHeight / *height, 0.25, 4.0);
+    const double scale = std::clamp(targetHeight / *height, 0.25, 4.0);
     if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
         return {withThinStrokesStrengthened(grayImage(pixels), *height), QTransform(), 1};
     const cv::Mat scaled = resizedBy(pixels, scale);

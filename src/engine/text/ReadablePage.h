@@ -18,6 +18,10 @@ struct ReadablePage {
 // page; none when it holds too few of them to tell. Pure function, any thread.
 std::optional<double> characterHeight(const QImage& gray);
 
-// The page prepared for reading (see ReadablePage). Transparent parts read as white
-// paper. Pure function, any thread.
-ReadablePage readablePage(const QImage& image);
+// Characters of about this height in pixels read best (measured on receipts and pages,
+// also with the second model: 20, 22, 28 and 32 lost companies or dates).
+inline constexpr double readableCharacterHeight = 25;
+
+// The page prepared for reading (see ReadablePage), its characters scaled to about
+// `targetHeight` pixels. Transparent parts read as white paper. Pure function, any thread.
+ReadablePage readablePage(const QImage& image, double targetHeight = readableCharacterHeight);

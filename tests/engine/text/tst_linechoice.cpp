@@ -1,0 +1,109 @@
+#include "common/TestRegistry.h"
+#include "engine/text/LineChoice.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+
+// A line of the page in unit coordinates: `top` is the distance of its top from the
+// page's top, so that lines further down the page have larger values.
+OCRLine line(const QString& text, double left, double top, double width = 0.5, double height = 0.02,
+             float confidence = 0.9f) {
+    return OCRLine{text, QRectF(left, 1.0 - top - height, width, height), confidence};
+}
+
+QStringList textsOf(const QList<OCRLine>& lines) {
+    QStringList texts;
+    for (const OCRLine& l : lines)
+        texts.append(l.text);
+    return texts;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OCRLine)
+
+class TestLineChoice : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formsDate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("date");
+        QTest::newRow("day first") << QStringLiteral("Date: 22/02/2018 10:31") << true;
+        QTest::newRow("month first") << QStringLiteral("02/22/2018") << true;
+        QTest::newRow("year first") << QStringLiteral("2018-02-22") << true;
+        QTest::newRow("month name") << QStringLiteral("22 Feb 2018") << true;
+        QTest::newRow("no such day") << QStringLiteral("32/02/2018") << false;
+        QTest::newRow("no such month") << QStringLiteral("22-96-2017") << false;
+        QTest::newRow("digits run together") << QStringLiteral("2640442017") << false;
+        QTest::newRow("too far ahead") << QStringLiteral("01/01/2029") << false;
+        QTest::newRow("words") << QStringLiteral("THANK YOU") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void formsDate() {
+        QFETCH(QString, text);
+        QFETCH(bool, date);
+        QCOMPARE(LineChoice::formsDate(text, now), date);
+    }
+
+    void chosen_data() {
+        QTest::addColumn<QList<OCRLine>>("first");
+        QTest::addColumn<QList<OCRLine>>("second");
+        QTest::addColumn<QStringList>("expected");
+        const OCRLine shop = line(QStringLiteral("ACME SDN BHD"), 0.2, 0.05);
+        const OCRLine total = line(QStringLiteral("TOTAL 12.50"), 0.1, 0.6);
+        QTest::newRow("date read at the other height")
+            << QList<OCRLine>{shop, line(QStringLiteral("Date: 32/02/2018"), 0.1, 0.3), total}
+            << QList<OCRLine>{line(QStringLiteral("ACME SON BHD"), 0.2, 0.05),
+                              line(QStringLiteral("Date: 22/02/2018"), 0.1, 0.301), total}
+            << QStringList{QStringLiteral("ACME SDN BHD"), QStringLiteral("Date: 22/02/2018"),
+                           QStringLiteral("TOTAL 12.50")};
+        QTest::newRow("a date read both times stays the first one's")
+            << QList<OCRLine>{line(QStringLiteral("22/02/2018"), 0.1, 0.3)}
+            << QList<OCRLine>{line(QStringLiteral("23/02/2018"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("22/02/2018")};
+        QTest::newRow("no date either time")
+            << QList<OCRLine>{line(QStringLiteral("22-96-2017"), 0.1, 0.3)}
+            << QList<OCRLine>{line(QStringLiteral("22-06-2O17"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("22-96-2017")};
+        QTest::newRow("a date elsewhere on the page replaces nothing")
+            << QList<OCRLine>{shop, line(QStringLiteral("Cashier 1"), 0.1, 0.3)}
+            << QList<OCRLine>{shop, line(QStringLiteral("22/02/2018"), 0.1, 0.5)}
+            << QStringList{QStringLiteral("ACME SDN BHD"), QStringLiteral("Cashier 1"),
+                           QStringLiteral("22/02/2018")};
+        QTest::newRow("a line only the other reading holds goes where it lies")
+            << QList<OCRLine>{shop, total}
+            << QList<OCRLine>{line(QStringLiteral("22/02/2018 14:02"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("ACME SDN BHD"), QStringLiteral("22/02/2018 14:02"),
+                           QStringLiteral("TOTAL 12.50")};
+        QTest::newRow("an overlapping line without a date is not added")
+            << QList<OCRLine>{shop, total}
+            << QList<OCRLine>{line(QStringLiteral("Cashier 1"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("ACME SDN BHD"), QStringLiteral("TOTAL 12.50")};
+        QTest::newRow("beside, not over: a half-width overlap is not enough")
+            << QList<OCRLine>{line(QStringLiteral("Receipt 1"), 0.1, 0.3, 0.2)}
+            << QList<OCRLine>{line(QStringLiteral("22/02/2018"), 0.25, 0.3, 0.2)}
+            << QStringList{QStringLiteral("Receipt 1"), QStringLiteral("22/02/2018")};
+        QTest::newRow("nothing read the second time")
+            << QList<OCRLine>{shop} << QList<OCRLine>{}
+            << QStringList{QStringLiteral("ACME SDN BHD")};
+        QTest::newRow("nothing read the first time")
+            << QList<OCRLine>{}
+            << QList<OCRLine>{shop, line(QStringLiteral("1 Mar 2026"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("1 Mar 2026")};
+    }
+
+    void chosen() {
+        QFETCH(QList<OCRLine>, first);
+        QFETCH(QList<OCRLine>, second);
+        QFETCH(QStringList, expected);
+        QCOMPARE(textsOf(LineChoice::chosen(first, second, now)), expected);
+    }
+};
+
+PAPERLOOM_TEST(TestLineChoice)
+#include "tst_linechoice.moc"
