@@ -5,7 +5,6 @@
 #include "common/TestSupport.h"
 #include "shell/support/SnapshotAnalysis.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +24,7 @@ namespace {
 constexpr int snapshotWaitMs = 60000;
 constexpr int quitWaitMs = 60000; // a loaded machine may take long to stop the X server
 
-// Six pages of text and a frame: what the import brings in when the shared sample
-// document is not beside the project.
+// Six pages of text and a frame for the window to import.
 QString sixPagePdf(const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -44,18 +42,8 @@ QString sixPagePdf(const QString& path) {
     return path;
 }
 
-QString sharedSample() {
-    return QDir(testing::sourceDir())
-        .absoluteFilePath(QStringLiteral("../shared/data/multipage.pdf"));
-}
-
-bool usingSharedSample() {
-    return QFile::exists(sharedSample());
-}
-
 QString samplePdf(const QTemporaryDir& folder) {
-    return usingSharedSample() ? sharedSample()
-                               : sixPagePdf(folder.filePath(QStringLiteral("six.pdf")));
+    return sixPagePdf(folder.filePath(QStringLiteral("six.pdf")));
 }
 
 // Seconds a page that has arrived may still take to show its picture on a busy machine.
