@@ -1,5 +1,6 @@
 #include "engine/text/ReaderThreads.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -13,13 +14,15 @@ namespace ReaderThreads {
 namespace {
 
 QThreadPool& pool() {
-    // Ended at exit like the global pool: the threads finish their jobs and take their
-    // engines with them.
+    // The threads finish their jobs and take their engines with them when the application
+    // object goes, while the recognizer's own caches (statics of its module) still exist:
+    // ended later, among the program's statics, an engine could outlive them.
     static QThreadPool threads;
     static const bool configured = [] {
         threads.setMaxThreadCount(count());
         threads.setExpiryTimeout(-1); // threads never end early, so their engines stay made
         threads.setObjectName(QStringLiteral("text readers"));
+        qAddPostRoutine([] { threads.waitForDone(); });
         return true;
     }();
     Q_UNUSED(configured);
