@@ -5,10 +5,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
+#include <future>
 #include <memory>
-#include <mutex>
 
 namespace ReaderThreads {
 namespace {
@@ -29,49 +27,10 @@ QThreadPool& pool() {
     return threads;
 }
 
-// Counts jobs down to zero and wakes whoever waits for that.
-class Countdown {
-public:
-    explicit Countdown(size_t count) : left_(count) {}
-    void done() {
-        const std::lock_guard lock(mutex_);
-        if (--left_ == 0)
-            ended_.notify_all();
-    }
-    // Waits until all are done.
-    void wait() {
-        std::unique_lock lock(mutex_);
-        ended_.wait(lock, [&] { return left_ == 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    size_t left_;
-};
-
 } // namespace
 
 int count() {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
-}
-
-void runAll(const std::vector<std::function<void()>>& jobs) {
-    std::vector<std::exception_ptr> failures(jobs.size());
-    Countdown countdown(jobs.size());
-    for (size_t i = 0; i < jobs.size(); ++i)
-        pool().start([&, i] {
-            try {
-                jobs[i]();
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-            countdown.done();
-        });
-    countdown.wait();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
 }
 
 std::future<void> start(std::function<void()> job) {
