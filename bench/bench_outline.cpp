@@ -5,7 +5,8 @@
 //   in outline-photos.json), generated photos (a printed page in perspective on textured
 //   light and dark surfaces, with uneven light and shadows) and generated photos of
 //   untidy desks (cables, pens and fingers over the sheet's sides, light tinted desks,
-//   slanted views, sheets leaving the frame);
+//   slanted views, sheets leaving the frame), and pages on a surround as light as the
+//   paper;
 // - flat scans (the pages of the data folder, generated pages of many layouts, A4 at
 //   300 dpi): the outlines found there, all of them false, and the share of each page
 //   that the scanner's dark-backing trim keeps;
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
                  QStringLiteral("Phone photos of the data folder"), opts);
     photoSection(syntheticPhotos(36), QStringLiteral("Generated photos"), opts);
     photoSection(clutteredPhotos(40), QStringLiteral("Generated photos of untidy desks"), opts);
+    photoSection(paleSurroundPhotos(8),
+                 QStringLiteral("Generated pages on a surround as light as the paper"), opts);
     flatSection(dataPages(opts.data) + flatPages(), QStringLiteral("Flat scans"), opts, false);
     flatSection(receiptPages(QDir(opts.data).filePath(QStringLiteral("receipts"))),
                 QStringLiteral("Receipt scans"), opts, true);

@@ -11,10 +11,12 @@
 namespace bench {
 namespace {
 
-enum class Scene { tintedDesk, heldSheet, closeForm, tablesOnWhite, darkDesk };
+// The first sceneCount scenes make up the untidy-desk set in turn; a page on a surround
+// as light as itself is generated apart.
+enum class Scene { tintedDesk, heldSheet, closeForm, tablesOnWhite, darkDesk, tablesOnPale };
 constexpr int sceneCount = 5;
-const char* const sceneNames[sceneCount] = {"tinted desk", "held sheet", "close form",
-                                            "tables on white", "dark desk"};
+const char* const sceneNames[] = {"tinted desk",     "held sheet", "close form",
+                                  "tables on white", "dark desk",  "tables on pale"};
 
 double uniform(QRandomGenerator& random, double low, double high) {
     return low + random.bounded(high - low);
@@ -82,6 +84,22 @@ void tintedDesk(QImage& image, int paper, QRandomGenerator& random) {
         painter.drawEllipse(QPointF(random.bounded(size.width()), random.bounded(size.height())),
                             uniform(random, 40, 300), uniform(random, 40, 300));
     }
+}
+
+// A white desk or board 10–20 grey levels darker or lighter than `paper`, faintly warm,
+// cool or neutral, as white surfaces look beside paper in photos.
+void whiteSurround(QImage& image, int paper, QRandomGenerator& random) {
+    static const int tints[3][3] = {{4, 1, -4}, {-3, 0, 4}, {0, 0, 0}};
+    const int* tint = tints[random.bounded(3)];
+    const double strength = uniform(random, 0.5, 1.2);
+    const int difference = int(uniform(random, 10, 20));
+    // Lighter only where the paper leaves room for it.
+    const bool lighter = random.bounded(3) == 0 && paper + difference <= 250;
+    const int grey = lighter ? paper + difference : paper - difference;
+    const auto channel = [&](int c) {
+        return std::clamp(grey + int(std::lround(tint[c] * strength)), 0, 255);
+    };
+    image.fill(QColor(channel(0), channel(1), channel(2)));
 }
 
 void darkDesk(QImage& image, QRandomGenerator& random) {
@@ -242,11 +260,12 @@ QImage page(double aspect, Scene scene, quint32 seed, QRandomGenerator& random) 
     const QSize size = QSize(int(1100 * aspect), 1100);
     static const Layout layouts[] = {Layout::letter, Layout::table, Layout::form,
                                      Layout::densePrint, Layout::photoAndLine};
-    const Layout layout = scene == Scene::closeForm       ? Layout::form
-                          : scene == Scene::tablesOnWhite ? Layout::table
-                                                          : layouts[random.bounded(5)];
+    const bool tables = scene == Scene::tablesOnWhite || scene == Scene::tablesOnPale;
+    const Layout layout = scene == Scene::closeForm ? Layout::form
+                          : tables                  ? Layout::table
+                                                    : layouts[random.bounded(5)];
     QImage printed = printedPage(size, layout, seed);
-    if (scene == Scene::tablesOnWhite)
+    if (tables)
         colourTables(printed, random);
     return printed;
 }
@@ -257,11 +276,25 @@ int paperTone(const QImage& page) {
     return (c.red() + c.green() + c.blue()) / 3;
 }
 
-SheetPhoto photo(int index) {
+// A page shaped as sheetAt makes it, made smaller where needed to fit inside the picture
+// with a small margin, placed where it fits.
+QPolygonF inside(QSize picture, double aspect, double keystone, double angle, double share,
+                 QRandomGenerator& random) {
+    QPolygonF shape = sheetAt(picture, aspect, keystone, angle, share, QPointF(0, 0));
+    const QRectF box = shape.boundingRect();
+    const double room = std::min(
+        {1.0, 0.97 * picture.width() / box.width(), 0.97 * picture.height() / box.height()});
+    shape = QTransform::fromScale(room, room).map(shape);
+    return shape.translated(roomFor(picture, shape, random));
+}
+
+SheetPhoto photo(int index, Scene scene) {
     QRandomGenerator random(31000 + quint32(index));
     static const QSize sizes[] = {QSize(1200, 1600), QSize(1600, 1200), QSize(1125, 2000)};
-    const QSize size = sizes[random.bounded(3)];
-    const Scene scene = Scene(index % sceneCount);
+    QSize size = sizes[random.bounded(3)];
+    // A page captured nearly flat, filling most of the frame, is framed upright.
+    if (scene == Scene::tablesOnWhite && size.width() > size.height())
+        size.transpose();
     const double aspect = random.bounded(4) ? 0.707 : 0.773;
     const QImage printed = page(aspect, scene, 3000 + quint32(index), random);
     QImage image(size, QImage::Format_RGBA8888);
@@ -302,7 +335,12 @@ SheetPhoto photo(int index) {
         sheet = shape.translated(centre);
         break;
     }
-    case Scene::tablesOnWhite: {
+    case Scene::tablesOnWhite:
+        whiteSurround(image, paperTone(printed), random);
+        sheet = inside(size, aspect, uniform(random, 0.96, 1.0), uniform(random, -3, 3),
+                       uniform(random, 0.72, 0.85), random);
+        break;
+    case Scene::tablesOnPale: {
         const int surround = std::min(255, paperTone(printed) + int(random.bounded(10)));
         image.fill(QColor(surround, surround, surround));
         sheet = anywhere(size, aspect, uniform(random, 0.96, 1.0), uniform(random, -3, 3),
@@ -342,6 +380,7 @@ SheetPhoto photo(int index) {
             break;
         }
         case Scene::tablesOnWhite:
+        case Scene::tablesOnPale:
             if (random.bounded(2))
                 pen(painter, size, sheet, random);
             break;
@@ -365,7 +404,16 @@ SheetPhoto photo(int index) {
 QList<SheetPhoto> clutteredPhotos(int count) {
     QList<SheetPhoto> photos;
     for (int i = 0; i < count; ++i)
-        photos.append(photo(i));
+        photos.append(photo(i, Scene(i % sceneCount)));
+    return photos;
+}
+
+QList<SheetPhoto> paleSurroundPhotos(int count) {
+    QList<SheetPhoto> photos;
+    for (int i = 0; i < count; ++i) {
+        const int index = i * sceneCount + int(Scene::tablesOnWhite);
+        photos.append(photo(index, Scene::tablesOnPale));
+    }
     return photos;
 }
 
