@@ -13,6 +13,18 @@ DecodeBudget DecodeBudget::forFileSize(qint64 bytes) {
     return budget;
 }
 
+int DecodeBudget::pagesWithin(const QList<qint64>& pagePixels) const {
+    const int pages = int(std::min<qsizetype>(pagePixels.size(), maxFrames));
+    qint64 charged = 0;
+    for (int index = 0; index < pages; ++index) {
+        if (pagePixels[index] > 0)
+            charged += std::max(pagePixels[index], minPagePixels);
+        if (charged > maxPixels)
+            return index;
+    }
+    return pages;
+}
+
 std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data) {
     return open(data, DecodeBudget::forFileSize(data.size()));
 }
@@ -46,15 +58,14 @@ std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data, const Dec
 
 void ImageFrames::applyBudget(const DecodeBudget& budget) {
     total_ = int(framePixels_.size());
-    qint64 pixels = 0;
-    count_ = 0;
+    QList<qint64> decoded;
+    decoded.reserve(std::min<qsizetype>(framePixels_.size(), budget.maxFrames));
     for (const qint64 frame : framePixels_) {
-        const qint64 decoded = frame <= ImageProcessor::maxImagePixels ? frame : 0;
-        if (count_ >= budget.maxFrames || pixels + decoded > budget.maxPixels)
+        if (decoded.size() >= budget.maxFrames)
             break;
-        pixels += decoded;
-        ++count_;
+        decoded.append(frame > 0 && frame <= ImageProcessor::maxImagePixels ? frame : 0);
     }
+    count_ = budget.pagesWithin(decoded);
 }
 
 std::optional<LoadedImage> ImageFrames::read(int index) {

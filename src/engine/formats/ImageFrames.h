@@ -23,11 +23,21 @@ struct DecodeBudget {
     // in the base budget), far less than a bomb claims.
     static constexpr qint64 pixelsPerByte = 64;
 
+    // The least a page counts for, however few pixels it has: every page is analysed at up
+    // to about a megapixel (outline, ink) whatever its size, so thousands of tiny pages, or
+    // of pages that share one strip of data, each cost as much as an A4 page at 250 dpi.
+    static constexpr qint64 minPagePixels = qint64(1) << 22;
+
     // The budget of a file of that many bytes: 1000 frames, and 2^29 pixels plus 64 per
     // byte of the file. A small file stops after about half a gigapixel (five pages of
-    // 10000 × 10000) whatever it claims; a 200-page fax TIFF or a 100-page scanned PDF
-    // passes whole.
+    // 10000 × 10000, or 128 small pages) whatever it claims; a 200-page fax TIFF or a
+    // 100-page scanned PDF passes whole.
     static DecodeBudget forFileSize(qint64 bytes);
+
+    // How many of the pages, from the first, fit: `pagePixels` holds each page's size as it
+    // is decoded or drawn, 0 for a page that will not be (it costs nothing), and every
+    // other page counts at least minPagePixels.
+    int pagesWithin(const QList<qint64>& pagePixels) const;
 };
 
 // An image file opened for decoding its frames one at a time, in file order, as they

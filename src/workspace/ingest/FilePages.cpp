@@ -21,21 +21,22 @@ bool hasUsableSize(const QSizeF& points) {
 
 // The pages of `pdf` within `budget`, counted from the first at the size they are drawn.
 int pagesWithin(const PdfFile& pdf, const DecodeBudget& budget) {
+    QList<qint64> drawn;
     const int pages = std::min(pdf.pageCount(), budget.maxFrames);
-    qint64 pixels = 0;
+    drawn.reserve(pages);
     for (int index = 0; index < pages; ++index) {
         const QSizeF points = pdf.pageSize(index);
-        if (!hasUsableSize(points))
+        if (!hasUsableSize(points)) {
+            drawn.append(0);
             continue;
+        }
         const double scale =
             pdf.fittingDpi(index, FilePages::pdfDPI, ImageProcessor::maxImagePixels) / 72.0;
-        const double drawn =
+        const double pixels =
             std::trunc(points.width() * scale) * std::trunc(points.height() * scale);
-        pixels += qint64(std::min(drawn, double(ImageProcessor::maxImagePixels)));
-        if (pixels > budget.maxPixels)
-            return index;
+        drawn.append(qint64(std::min(pixels, double(ImageProcessor::maxImagePixels))));
     }
-    return pages;
+    return budget.pagesWithin(drawn);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestImageFrames : public QObject {
     Q_OBJECT
 
@@ -24,8 +26,12 @@ private Q_SLOTS:
         for (int i = 0; i < 500; ++i)
             specks.append({QRect(i, 0, 1, 1), i % 256});
         QTest::newRow("gif bomb") << fixtures::gifOf(QSize(10000, 10000), specks) << 5 << 500;
+        // Pages under 4 megapixels count as 4: 2^29 pixels and what the file adds hold 129
+        // tiny pages, or 135 one-megapixel pages of a file that holds more page headers.
         QTest::newRow("many small pages")
-            << fixtures::tiffHeaders(QSize(10, 10), 1001) << 1000 << 1001;
+            << fixtures::tiffHeaders(QSize(10, 10), 1001) << 129 << 1001;
+        QTest::newRow("thousands of pages sharing one strip")
+            << fixtures::tiffHeaders(QSize(1000, 1000), 5001) << 135 << 5001;
         QTest::newRow("small animation")
             << fixtures::gifOf(QSize(20, 10), specks.mid(0, 30)) << 30 << 30;
     }
@@ -56,6 +62,43 @@ private Q_SLOTS:
         QFETCH(qint64, pixels);
         QCOMPARE(DecodeBudget::forFileSize(bytes).maxPixels, pixels);
         QCOMPARE(DecodeBudget::forFileSize(bytes).maxFrames, 1000);
+    }
+
+    // Each page takes its pixels of the budget, and a small page as much as a page of
+    // minPagePixels; a page that will not be decoded takes nothing.
+    void pagesWithin_data() {
+        constexpr qint64 floor = DecodeBudget::minPagePixels;
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QList<qint64>>("pages");
+        QTest::addColumn<int>("within");
+        QTest::newRow("large pages at their size")
+            << 5 * floor << QList<qint64>{2 * floor, 2 * floor, 2 * floor} << 2;
+        QTest::newRow("exactly full") << 4 * floor << QList<qint64>{2 * floor, 2 * floor} << 2;
+        QTest::newRow("small pages at the floor")
+            << 3 * floor << QList<qint64>{100, 1, floor - 1, floor + 1} << 3;
+        QTest::newRow("pages not decoded are free")
+            << floor << QList<qint64>{0, 0, 0, floor, 0, 1} << 5;
+        QTest::newRow("no pages") << floor << QList<qint64>{} << 0;
+    }
+    void pagesWithin() {
+        QFETCH(qint64, maxPixels);
+        QFETCH(QList<qint64>, pages);
+        QFETCH(int, within);
+        DecodeBudget budget;
+        budget.maxPixels = maxPixels;
+        QCOMPARE(budget.pagesWithin(pages), within);
+    }
+
+    // However large the pixel budget, a file gives at most maxFrames pages.
+    void pageCeiling() {
+        DecodeBudget budget;
+        budget.maxPixels = std::numeric_limits<qint64>::max() / 2;
+        QCOMPARE(budget.pagesWithin(QList<qint64>(1001, 1)), 1000);
+        QCOMPARE(budget.pagesWithin(QList<qint64>(999, 1)), 999);
+        const std::unique_ptr<ImageFrames> frames =
+            ImageFrames::open(fixtures::tiffHeaders(QSize(10, 10), 1001), budget);
+        QVERIFY(frames);
+        QCOMPARE(frames->count(), 1000);
     }
 
     void framesAreReadOneAtATime() {

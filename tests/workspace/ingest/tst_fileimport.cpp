@@ -220,8 +220,8 @@ private Q_SLOTS:
     }
 
     // Two hundred 100-megapixel pages claimed by a few kilobytes: the pages within the
-    // budget are tried (these have no data), the rest are named; an animation of more
-    // frames than a file may give loses its last ones.
+    // budget are tried (these have no data), the rest are named; an animation of a
+    // thousand tiny frames in a few kilobytes gives the 128 that its budget pays for.
     void pagesBeyondTheBudgetAreNamed() {
         FakeEngine engine;
         TestWorkspace workspace(engine.imaging(), engine.recognition());
@@ -236,13 +236,16 @@ private Q_SLOTS:
         state.importFiles({bomb, gif});
         QTRY_VERIFY_WITH_TIMEOUT(state.alert(), 120000);
         QCOMPARE(state.alert()->message,
-                 QStringLiteral("Page 1001 of moving.gif was left out: the file is too large to "
-                                "open whole."));
-        QCOMPARE(state.document().pages().size(), 1000);
+                 QStringLiteral("Pages 129\u20131001 of moving.gif were left out: the file is "
+                                "too large to open whole."));
+        QCOMPARE(state.document().pages().size(), 128);
         QCOMPARE(state.toast(),
                  std::optional(texts::unreadableFiles({QStringLiteral("bomb.tif")})));
         QVERIFY(logLines().contains(QStringLiteral("import: left out pages 6 to 200 of ") + bomb +
                                     QStringLiteral(" beyond its decoding budget")));
+        QCOMPARE(texts::pagesLeftOut(QStringLiteral("moving.gif"), 1001, 1001),
+                 QStringLiteral("Page 1001 of moving.gif was left out: the file is too large to "
+                                "open whole."));
         QCOMPARE(texts::pagesLeftOut(QStringLiteral("bomb.tif"), 11, 200),
                  QStringLiteral("Pages 11\u2013200 of bomb.tif were left out: the file is too "
                                 "large to open whole."));
