@@ -8,6 +8,7 @@
 #include "shell/save/FormRows.h"
 #include "shell/save/FormatSection.h"
 #include "shell/save/SuggestButton.h"
+#include "workspace/background/ContextContinuation.h"
 #include "workspace/state/AppState.h"
 #include "workspace/state/ScanDocument.h"
 #include "workspace/state/Texts.h"
@@ -173,11 +174,12 @@ void ExportSheet::opening() {
 void ExportSheet::suggest() {
     suggest_->setBusy(true);
     const QString startedFrom = name_->text();
-    services_.suggest(outputPages()).then(this, [this, startedFrom](const QString& suggestion) {
-        if (name_->text() == startedFrom)
-            name_->setText(suggestion);
-        suggest_->setBusy(false);
-    });
+    background::thenOn(this, services_.suggest(outputPages()),
+                       [this, startedFrom](const QString& suggestion) {
+                           if (name_->text() == startedFrom)
+                               name_->setText(suggestion);
+                           suggest_->setBusy(false);
+                       });
 }
 
 void ExportSheet::save() {

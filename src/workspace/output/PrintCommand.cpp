@@ -1,6 +1,7 @@
 #include "workspace/output/PrintCommand.h"
 
 #include "workspace/background/BackgroundTask.h"
+#include "workspace/background/ContextContinuation.h"
 #include "workspace/output/OutputRendering.h"
 #include "workspace/services/PrintPanel.h"
 #include "workspace/state/AppState.h"
@@ -46,12 +47,13 @@ QFuture<void> showPanel(AppState& state, const QList<ScanPage>& pages,
     for (const OutputPage& page : rendered)
         sheets.append(page.page);
     const QPointer<AppState> self(&state);
-    return state.suggestedName(pages).then(&state, [self, sheets](const QString& title) {
-        if (!self)
-            return;
-        if (const std::shared_ptr<PrintPanel> panel = self->outputServices().printPanel)
-            panel->show(sheets, title);
-    });
+    return background::thenOn(
+        &state, state.suggestedName(pages), [self, sheets](const QString& title) {
+            if (!self)
+                return;
+            if (const std::shared_ptr<PrintPanel> panel = self->outputServices().printPanel)
+                panel->show(sheets, title);
+        });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/output/ExportError.h"
 #include "engine/output/Exporter.h"
 #include "workspace/background/BackgroundTask.h"
+#include "workspace/background/ContextContinuation.h"
 #include "workspace/output/OutputFiles.h"
 #include "workspace/output/OutputRendering.h"
 #include "workspace/services/DesktopServices.h"
@@ -121,29 +122,30 @@ QFuture<std::optional<QString>> ShareCommand::temporaryPDF(AppState& state, bool
                [self, pages, quality](const QList<OutputPage>& rendered) {
                    if (!self)
                        return QtFuture::makeReadyFuture(std::optional<QString>());
-                   return self->suggestedName(pages).then(
-                       self.data(), [self, rendered, quality](const QString& name) {
-                           return self ? writePDF(*self, rendered, name, quality)
-                                       : std::optional<QString>();
-                       });
+                   return background::thenOn(self.data(), self->suggestedName(pages),
+                                             [self, rendered, quality](const QString& name) {
+                                                 return self ? writePDF(*self, rendered, name,
+                                                                        quality)
+                                                             : std::optional<QString>();
+                                             });
                })
         .unwrap();
 }
 
 QFuture<void> ShareCommand::share(AppState& state) {
     const QPointer<AppState> self(&state);
-    return temporaryPDF(state, state.hasMultiSelection(), true)
-        .then(&state, [self](const std::optional<QString>& path) {
-            if (self && path)
-                showMenu(*self, *path);
-        });
+    return background::thenOn(&state, temporaryPDF(state, state.hasMultiSelection(), true),
+                              [self](const std::optional<QString>& path) {
+                                  if (self && path)
+                                      showMenu(*self, *path);
+                              });
 }
 
 QFuture<void> ShareCommand::email(AppState& state) {
     const QPointer<AppState> self(&state);
-    return temporaryPDF(state, state.hasMultiSelection(), true)
-        .then(&state, [self](const std::optional<QString>& path) {
-            if (self && path)
-                self->outputServices().desktop->composeEmail(*path);
-        });
+    return background::thenOn(&state, temporaryPDF(state, state.hasMultiSelection(), true),
+                              [self](const std::optional<QString>& path) {
+                                  if (self && path)
+                                      self->outputServices().desktop->composeEmail(*path);
+                              });
 }

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QtConcurrent>
 
 #include <memory>
 #include <vector>
@@ -147,6 +148,31 @@ private Q_SLOTS:
         QVERIFY(fixture.sheet->suggestButton()->isEnabled());
         fixture.answer(1, u"Asked for"_s);
         QCOMPARE(fixture.sheet->nameField()->text(), u"Asked for"_s);
+    }
+
+    // A suggestion that arrives after the sheet has closed is dropped, on whichever
+    // thread it arrives.
+    void aSuggestionAfterTheSheetIsGoneIsDropped_data() {
+        QTest::addColumn<bool>("fromWorker");
+        QTest::newRow("from this thread") << false;
+        QTest::newRow("from a worker") << true;
+    }
+    void aSuggestionAfterTheSheetIsGoneIsDropped() {
+        QFETCH(bool, fromWorker);
+        SheetFixture fixture;
+        QCOMPARE(fixture.suggestions.size(), 1u);
+        fixture.sheet.reset();
+        QPromise<QString>& late = *fixture.suggestions[0];
+        const auto answer = [&late] {
+            late.addResult(u"Late"_s);
+            late.finish();
+        };
+        if (fromWorker)
+            QtConcurrent::run(answer).waitForFinished();
+        else
+            answer();
+        testing::drainPostedEvents();
+        QVERIFY(fixture.suggestions[0]->future().isFinished());
     }
 
     void formatRows_data() {
