@@ -7,15 +7,12 @@
 #include "engine/imaging/ImageProcessor.h"
 #include "engine/imaging/PageCleanup.h"
 #include "engine/output/Exporter.h"
+#include "engine/pdf/PdfDrawingModule.h"
 #include "engine/platform/InputFile.h"
 #include "selftest/Console.h"
 #include "selftest/OutputFolder.h"
 #include "selftest/PageRender.h"
 #include "workspace/ingest/PdfFile.h"
-
-#include <QBuffer>
-#include <QPdfDocument>
-#include <QPdfSelection>
 
 #include <cmath>
 #include <stdexcept>
@@ -29,26 +26,27 @@ QList<RenderedPage> twoCorrectedPages(const SelfTestRun& run) {
     return {page, page};
 }
 
-// The text of every page; empty when the document did not load.
-QString wholeText(QPdfDocument& document) {
+// The text of every page.
+QString wholeText(PdfDrawing& document) {
     QString text;
     for (int i = 0; i < document.pageCount(); ++i)
-        text += document.getAllText(i).text() + QLatin1Char('\n');
+        text += document.text(i) + QLatin1Char('\n');
     return text;
 }
 
 void checkWrittenPdf(SelfTestRun& run, const QString& path) {
     // Read from memory, so that a folder whose name is not UTF-8 works too.
     const InputFile::Contents file = InputFile::read(path, ImageProcessor::maxInputFileBytes);
-    QBuffer buffer;
-    buffer.setData(file.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    const bool opened = file.ok() && document.status() == QPdfDocument::Status::Ready;
-    run.check(opened && document.pageCount() == 2, QStringLiteral("PDF has 2 pages"));
-    run.check(opened &&
-                  wholeText(document).contains(QStringLiteral("invoice"), Qt::CaseInsensitive),
+    std::unique_ptr<PdfDrawing> document;
+    try {
+        document = file.ok() ? pdfDrawingModule::library().open(file.bytes) : nullptr;
+    } catch (const PdfModuleError& error) {
+        run.fail({QStringLiteral("PDF read: ") + QString::fromStdString(error.what())});
+        return;
+    }
+    run.check(document && document->pageCount() == 2, QStringLiteral("PDF has 2 pages"));
+    run.check(document &&
+                  wholeText(*document).contains(QStringLiteral("invoice"), Qt::CaseInsensitive),
               QStringLiteral("PDF text layer is searchable"));
     const qint64 kilobytes = fileSize(path) / 1024;
     printLine(QStringLiteral("  PDF size: ") + QString::number(kilobytes) + QStringLiteral(" KB"));

@@ -1,15 +1,13 @@
 #include "workspace/ingest/PdfFile.h"
 
 #include "engine/formats/ImageLoader.h"
+#include "engine/pdf/PdfDrawingModule.h"
 #include "engine/platform/InputFile.h"
+#include "engine/platform/Log.h"
 #include "workspace/ingest/PdfPageBox.h"
 #include "workspace/ingest/PdfPageTree.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QThread>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -68,9 +66,7 @@ PageTreeReading readPageTree(const QByteArray& data) {
 } // namespace
 
 struct PdfFile::Impl {
-    QByteArray data;
-    QBuffer buffer; // the document reads from it while it is open
-    QPdfDocument document;
+    std::unique_ptr<PdfDrawing> document;
     QList<QSizeF> shownSizes;
     qint64 repeats = 0;
 };
@@ -88,27 +84,24 @@ std::unique_ptr<PdfFile> PdfFile::fromData(const QByteArray& data) {
     Impl& impl = *file->impl_;
     PageTreeReading tree = readPageTree(data);
     impl.repeats = tree.repeats;
-    impl.data = tree.flattened.isEmpty() ? data : tree.flattened;
-    impl.buffer.setData(impl.data);
-    if (data.isEmpty() || !impl.buffer.open(QIODevice::ReadOnly))
+    if (data.isEmpty())
         return nullptr;
-    impl.document.load(&impl.buffer);
-    if (impl.document.status() != QPdfDocument::Status::Ready ||
-        impl.document.error() != QPdfDocument::Error::None)
+    try {
+        impl.document =
+            pdfDrawingModule::library().open(tree.flattened.isEmpty() ? data : tree.flattened);
+    } catch (const PdfModuleError& error) {
+        scanLog(error);
         return nullptr;
-    // Opened on any thread, drawn from any thread, closed on the main thread.
-    if (QCoreApplication* app = QCoreApplication::instance();
-        app && app->thread() != QThread::currentThread()) {
-        impl.document.moveToThread(app->thread());
-        impl.buffer.moveToThread(app->thread());
     }
+    if (!impl.document)
+        return nullptr;
     if (tree.sizes.size() == file->pageCount())
         impl.shownSizes = std::move(tree.sizes);
     return file;
 }
 
 int PdfFile::pageCount() const {
-    return impl_->document.pageCount();
+    return impl_->document->pageCount();
 }
 
 qint64 PdfFile::repeatedPages() const {
@@ -120,7 +113,7 @@ QSizeF PdfFile::pageSize(int index) const {
         return {};
     if (!impl_->shownSizes.isEmpty())
         return impl_->shownSizes[index];
-    return impl_->document.pagePointSize(index);
+    return impl_->document->pagePointSize(index);
 }
 
 double PdfFile::fittingDpi(int index, double dpi, qint64 maxPixels) const {
@@ -145,7 +138,7 @@ std::optional<QImage> PdfFile::rasterize(int index, double dpi) const {
     if (!width || !height || qint64(*width) * qint64(*height) * 4 > kMaxImageBytes)
         return std::nullopt;
     const QSize size(*width, *height);
-    QImage page = impl_->document.render(index, size);
+    QImage page = impl_->document->render(index, size);
     if (page.isNull())
         return std::nullopt;
     // White under the drawing, in the drawing's own pixels: a page of 100 megapixels is

@@ -59,6 +59,25 @@ private Q_SLOTS:
         QCOMPARE(outcome.status, 1);
     }
 
+    // The libraries behind the program's modules are loaded on first use, never with the
+    // program: the dynamic loader's own list of what it loads at start names none of them.
+    void startingLoadsNoModuleLibrary_data() {
+        QTest::addColumn<QByteArray>("library");
+        QTest::newRow("Tesseract") << QByteArray("libtesseract.so");
+        QTest::newRow("Leptonica") << QByteArray("liblept.so");
+        QTest::newRow("libheif") << QByteArray("libheif.so");
+        QTest::newRow("QtPdf") << QByteArray("libQt6Pdf.so");
+        QTest::newRow("Qt network") << QByteArray("libQt6Network.so");
+    }
+    void startingLoadsNoModuleLibrary() {
+        QFETCH(QByteArray, library);
+        const Outcome loaded =
+            run({}, {}, {{QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")}});
+        QCOMPARE(loaded.status, 0);
+        QVERIFY2(loaded.out.contains("libQt6Core.so"), loaded.out.constData());
+        QVERIFY2(!loaded.out.contains(library), loaded.out.constData());
+    }
+
     void commandLineModesKeepStandardErrorForTheUser() {
         // No session: Qt would complain about the missing runtime folder.
         const QStringList removed = displays + QStringList{QStringLiteral("XDG_RUNTIME_DIR")};
