@@ -13,10 +13,10 @@
 // - receipts (scans of the data folder): the outlines found and how much they keep;
 // - the time of the outline and of outline + ink on an A4 page at 300 dpi.
 //
-// Usage: bench_outline [DATA_DIR] [--pictures DIR]
+// Usage: bench_outline [DATA_DIR] [--pictures DIR] [--timing]
 //   DATA_DIR defaults to ../shared/data beside the source tree; with --pictures, every
 //   photo and page is written to DIR with the outlines drawn (green now, red before, blue
-//   the truth).
+//   the truth); with --timing, only the times of the A4 page are measured.
 // For every photo missed, and every flat page given an outline, it prints the candidates
 // the detector judged and why each was passed over.
 
@@ -43,6 +43,7 @@ namespace {
 struct Options {
     QString data;
     QString pictures;
+    bool timingOnly = false;
 };
 
 Options options(const QStringList& arguments) {
@@ -50,6 +51,8 @@ Options options(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--pictures") && i + 1 < arguments.size())
             result.pictures = arguments[++i];
+        else if (arguments[i] == QLatin1String("--timing"))
+            result.timingOnly = true;
         else
             result.data = arguments[i];
     }
@@ -135,6 +138,10 @@ void timingSection() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const Options opts = options(app.arguments());
+    if (opts.timingOnly) {
+        timingSection();
+        return 0;
+    }
     if (!opts.pictures.isEmpty())
         QDir().mkpath(opts.pictures);
     const QString annotations =
