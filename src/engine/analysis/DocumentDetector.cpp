@@ -259,12 +259,14 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
         Judged judged = judgeCandidates(image, candidates, tone, trace);
         if (tone == Tone::lighter)
             bestRejected = judged.bestRejected;
-        std::vector<Sheet> sheets = distinct(std::move(judged.sheets), tone, note);
+        std::vector<Sheet> sheets = std::move(judged.sheets);
         const std::vector<cv::Rect> marks = tone == Tone::either && !sheets.empty()
                                                 ? printMarks(image.paper)
                                                 : std::vector<cv::Rect>();
         // Such a sheet is told from a box printed on a page by what lies around it; the
-        // boxes printed on the sheet itself have the sheet's print around them.
+        // boxes printed on the sheet itself have the sheet's print around them. Each outline
+        // is told apart before near-duplicates are merged: one that stops short of a side
+        // leaves part of the sheet around it, where one on the sheet's own edges does not.
         if (tone == Tone::either)
             std::erase_if(sheets, [&](const Sheet& sheet) {
                 const QString reason = flatScanReason(image, sheet, tone, marks);
@@ -272,6 +274,7 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
                     note(sheet, QStringLiteral("edges either way, but ") + reason);
                 return !reason.isEmpty();
             });
+        sheets = distinct(std::move(sheets), tone, note);
         const std::optional<Sheet> winner = outermost(sheets, image.sheet, tone, note);
         if (!winner)
             continue;

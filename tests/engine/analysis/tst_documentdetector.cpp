@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("one side out of the picture") << photo << sheet;
         photo = fixtures::greyCardPhoto(&sheet);
         QTest::newRow("a grey card on a lighter desk") << photo << sheet;
+        photo = fixtures::whiteStripCardPhoto(&sheet);
+        QTest::newRow("a card whose white strip meets a white desk") << photo << sheet;
     }
     void sheetIsFound() {
         QFETCH(QImage, photo);

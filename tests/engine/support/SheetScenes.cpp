@@ -247,6 +247,44 @@ QImage greyCardPhoto(Quad* sheet) {
     return photo;
 }
 
+QImage whiteStripCardPhoto(Quad* sheet) {
+    const QColor desk(236, 236, 238);
+    QImage photo = filled(QSize(1200, 1600), desk);
+    QImage card = filled(QSize(856, 540), QColor(200, 204, 196));
+    {
+        QPainter painter(&card);
+        // A line of small print above a dark band near the top edge.
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 60));
+        painter.drawText(40, 48, QStringLiteral("ISSUED 2024 06 18  DL 4471"));
+        // Glare takes the top edge's right part to the desk's white.
+        painter.fillRect(QRect(520, 0, 336, 62), desk);
+        painter.fillRect(QRect(0, 62, 856, 88), QColor(25, 25, 25));
+        font.setPixelSize(26);
+        painter.setFont(font);
+        for (int line = 0; line < 4; ++line)
+            painter.drawText(40, 200 + line * 48, QStringLiteral("Class D  licence to drive"));
+        // The bottom strip is as white as the desk and carries a bar code.
+        painter.fillRect(QRect(0, 400, 856, 140), desk);
+        for (int bar = 0; bar < 40; ++bar)
+            painter.fillRect(QRect(30 + bar * 17, 425, 8 + bar % 3 * 3, 80), Qt::black);
+    }
+    const QPolygonF corners(
+        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 90));
+        painter.drawPolygon(corners.translated(5, 7));
+    }
+    *sheet = drawSheet(photo, card, corners);
+    addNoise(photo, 3);
+    return photo;
+}
+
 QImage offFrameSheetPhoto(Quad* sheet) {
     QImage photo = filled(QSize(1200, 1600), QColor(60, 50, 45));
     const QImage page = textPage(QSize(850, 1100), proseLines(16), 22);
