@@ -216,21 +216,30 @@ QImage documentEnhanced(const QImage& image, double amount) {
     if (image.isNull())
         return image;
     const cv::Mat pixels = view(image);
-    std::vector<cv::Mat> planes;
-    cv::split(pixels, planes);
-    const int colourPlanes = isGray(image) ? 1 : 3;
-    for (int i = 0; i < colourPlanes; ++i) {
-        const cv::Mat shading = paperShading(planes[size_t(i)]);
-        cv::divide(planes[size_t(i)], cv::max(shading, 1), planes[size_t(i)], 255.0);
-    }
+    // Paper that is nearly white becomes white; ink grows darker with the amount.
+    const double gamma = 1.0 + std::max(0.0, amount);
+    const cv::Mat table =
+        tableOf([&](double v) { return std::pow(std::min(1.0, v / 0.92), gamma); });
     Target out = target(image.width(), image.height(), image.format());
     if (out.image.isNull())
         return image;
+    if (isGray(image)) {
+        // The one plane is divided straight into the result and mapped there: a page-sized
+        // buffer less to fill for each copy that a colour page needs.
+        cv::Mat shading = paperShading(pixels);
+        cv::max(shading, 1, shading);
+        cv::divide(pixels, shading, out.mat, 255.0);
+        cv::LUT(out.mat, table, out.mat);
+        return out.image;
+    }
+    std::vector<cv::Mat> planes;
+    cv::split(pixels, planes);
+    for (int i = 0; i < 3; ++i) {
+        const cv::Mat shading = paperShading(planes[size_t(i)]);
+        cv::divide(planes[size_t(i)], cv::max(shading, 1), planes[size_t(i)], 255.0);
+    }
     cv::merge(planes, out.mat);
-    // Paper that is nearly white becomes white; ink grows darker with the amount.
-    const double gamma = 1.0 + std::max(0.0, amount);
-    return mapped(out.image,
-                  tableOf([&](double v) { return std::pow(std::min(1.0, v / 0.92), gamma); }));
+    return mapped(out.image, table);
 }
 
 QImage otsuThreshold(const QImage& image) {

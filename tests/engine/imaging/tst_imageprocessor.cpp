@@ -266,6 +266,33 @@ private Q_SLOTS:
         QVERIFY2(darkest < 60, qPrintable(QString::number(darkest)));
     }
 
+    // A gray page is enhanced as its colour copy is, channel for channel: the gray page's
+    // own road gives the same pixels with fewer page-sized copies.
+    void grayPageEnhancesAsItsColourCopy() {
+        QImage gray = fixtures::textPage(QSize(700, 450), fixtures::proseLines(5), 22)
+                          .convertToFormat(QImage::Format_Grayscale8);
+        // Uneven paper: a wash over the lower half and a darker corner.
+        QPainter painter(&gray);
+        painter.fillRect(0, 225, 700, 225, QColor(0, 0, 0, 50));
+        painter.fillRect(550, 0, 150, 120, QColor(0, 0, 0, 90));
+        painter.end();
+        const QImage colour = gray.convertToFormat(QImage::Format_RGBA8888);
+        for (const double amount : {0.6, 1.0}) {
+            const QImage fromGray = ImageProcessor::documentEnhance(gray, amount);
+            const QImage fromColour = ImageProcessor::documentEnhance(colour, amount);
+            QCOMPARE(fromGray.format(), QImage::Format_Grayscale8);
+            QCOMPARE(fromGray.size(), gray.size());
+            int differing = 0;
+            for (int y = 0; y < gray.height(); ++y)
+                for (int x = 0; x < gray.width(); ++x) {
+                    const QRgb rgb = fromColour.pixel(x, y);
+                    const int value = fromGray.constScanLine(y)[x];
+                    differing += qRed(rgb) != value || qGreen(rgb) != value || qBlue(rgb) != value;
+                }
+            QCOMPARE(differing, 0);
+        }
+    }
+
     void documentFallbackLiftsThePage() {
         const QImage flat = fixtures::filled(QSize(10, 10), QColor(100, 100, 100));
         QVERIFY(ImageProcessor::documentEnhance(flat, 1.0).pixelColor(0, 0) !=
