@@ -2,15 +2,14 @@
 
 #include "pageviews/style/ViewColors.h"
 #include "shell/actionbar/ActionBarTexts.h"
+#include "shell/actionbar/BarButtons.h"
 #include "shell/style/Icons.h"
 #include "shell/style/Shortcuts.h"
 #include "workspace/state/ScanDocument.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -23,13 +22,9 @@ constexpr int groupSpacing = 4; // between the slider and its two symbols
 constexpr int sliderMinimum = 110;
 constexpr int sliderMaximum = 320;
 
-QToolButton* barButton(const QString& title, ShellIcon icon, const QString& help) {
-    auto* button = new QToolButton;
-    button->setText(title);
-    button->setIcon(icons::icon(icon));
+BarToolButton* barButton(const QString& title, ShellIcon icon, const QString& help) {
+    auto* button = new BarToolButton(icons::icon(icon), title);
     button->setToolTip(help);
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
 
@@ -62,10 +57,10 @@ ActionBar::ActionBar(AppState& state, ShellActions actions, QWidget* parent)
 }
 
 void ActionBar::buildControls() {
-    clearAll_ = new QPushButton(icons::icon(ShellIcon::clearAll), tr("Clear All"));
+    clearAll_ = new BarPushButton(icons::icon(ShellIcon::clearAll), tr("Clear All"));
     clearAll_->setToolTip(tr("Remove all pages"));
     viewcolors::markDestructive(*clearAll_);
-    connect(clearAll_, &QPushButton::clicked, this, [this] { state_.requestClearAll(); });
+    connect(clearAll_, &BarPushButton::clicked, this, [this] { state_.requestClearAll(); });
 
     summary_ = new QLabel;
     summary_->setObjectName(QStringLiteral("summary"));
@@ -92,19 +87,19 @@ void ActionBar::buildControls() {
 
     print_ = barButton(tr("Print"), ShellIcon::print,
                        shortcuts::helpWith(tr("Print"), shortcuts::print()));
-    connect(print_, &QToolButton::clicked, this, [this] {
+    connect(print_, &BarToolButton::clicked, this, [this] {
         if (actions_.printPages)
             actions_.printPages();
     });
     share_ = barButton(tr("Share"), ShellIcon::share,
                        shortcuts::helpWith(tr("Share as PDF"), shortcuts::share()));
-    connect(share_, &QToolButton::clicked, this, [this] { state_.share(); });
+    connect(share_, &BarToolButton::clicked, this, [this] { state_.share(); });
 
-    save_ = new QPushButton(icons::icon(ShellIcon::save), QString());
+    save_ = new BarPushButton(icons::icon(ShellIcon::save), QString());
     save_->setObjectName(QStringLiteral("save"));
     save_->setDefault(true);
     save_->setToolTip(shortcuts::helpWith(tr("Save"), shortcuts::save()));
-    connect(save_, &QPushButton::clicked, this, [this] { state_.setShowExport(true); });
+    connect(save_, &BarPushButton::clicked, this, [this] { state_.setShowExport(true); });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(inset, inset, inset, inset);
@@ -142,8 +137,18 @@ int ActionBar::textWidth(const QString& text) const {
 }
 
 int ActionBar::naturalWidth(Arrangement arrangement) const {
-    const auto hint = [](const QWidget* widget) { return widget->sizeHint().width(); };
-    const auto buttonWidth = [arrangement](QToolButton* button) {
+    return naturalWidth(arrangement, summaryParts_.join(actionBarTexts::separator()), save_->text(),
+                        sliderOffered());
+}
+
+int ActionBar::typicalFullWidth() const {
+    return naturalWidth(Arrangement::full, actionBarTexts::countText(6, 2, 4),
+                        actionBarTexts::saveTitle(2, 6), true);
+}
+
+int ActionBar::naturalWidth(Arrangement arrangement, const QString& summary,
+                            const QString& saveTitle, bool slider) const {
+    const auto buttonWidth = [arrangement](BarToolButton* button) {
         const Qt::ToolButtonStyle before = button->toolButtonStyle();
         button->setToolButtonStyle(arrangement == Arrangement::compact
                                        ? Qt::ToolButtonIconOnly
@@ -152,13 +157,13 @@ int ActionBar::naturalWidth(Arrangement arrangement) const {
         button->setToolButtonStyle(before);
         return width;
     };
-    const int summary = textWidth(summaryParts_.join(actionBarTexts::separator()));
     // The row's gaps: 10 after "Clear All", at least 12 after the summary (the spacer),
     // then 10 between the print, share and save buttons.
-    int width = 2 * inset + hint(clearAll_) + spacing + summary + minimumSpacer +
-                buttonWidth(print_) + spacing + buttonWidth(share_) + spacing + hint(save_);
-    if (arrangement == Arrangement::full && sliderOffered())
-        width += hint(thumbnails_) + spacing;
+    int width = 2 * inset + clearAll_->sizeHint().width() + spacing + textWidth(summary) +
+                minimumSpacer + buttonWidth(print_) + spacing + buttonWidth(share_) + spacing +
+                barButtons::widthFor(*save_, saveTitle);
+    if (arrangement == Arrangement::full && slider)
+        width += thumbnails_->sizeHint().width() + spacing;
     return width;
 }
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 
 class AppState;
+class BarPushButton;
+class BarToolButton;
 class QLabel;
-class QPushButton;
 class QSlider;
-class QToolButton;
 
 // The bar under the page area while there are pages: "Clear All", the summary of pages,
 // selection and saved state, the thumbnail size (while the grid is shown), "Print",
@@ -30,6 +30,10 @@ public:
     Arrangement arrangement() const { return arrangement_; }
     // The arrangement chosen for `width`.
     Arrangement arrangementFor(int width) const;
+    // The width the full arrangement, slider included, needs for a long typical summary
+    // ("6 pages · 2 selected · 4 unsaved", "Save 2 Pages…") in the bar's fonts: what the
+    // page column wants, whatever the bar shows at the moment.
+    int typicalFullWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,19 +43,21 @@ private:
     void refresh();
     void arrange();
     int naturalWidth(Arrangement arrangement) const;
+    int naturalWidth(Arrangement arrangement, const QString& summary, const QString& saveTitle,
+                     bool slider) const;
     int textWidth(const QString& text) const;
     bool sliderOffered() const;
     void fitSummary();
 
     AppState& state_;
     ShellActions actions_;
-    QPushButton* clearAll_ = nullptr;
+    BarPushButton* clearAll_ = nullptr;
     QLabel* summary_ = nullptr;
     QWidget* thumbnails_ = nullptr;
     QSlider* slider_ = nullptr;
-    QToolButton* print_ = nullptr;
-    QToolButton* share_ = nullptr;
-    QPushButton* save_ = nullptr;
+    BarToolButton* print_ = nullptr;
+    BarToolButton* share_ = nullptr;
+    BarPushButton* save_ = nullptr;
     Arrangement arrangement_ = Arrangement::full;
     QStringList summaryParts_;
 };

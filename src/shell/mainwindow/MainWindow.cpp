@@ -3,7 +3,9 @@
 #include "acquisition/phone/ContinuityCameraHost.h"
 #include "pageviews/inspector/InspectorView.h"
 #include "pageviews/printing/PrintDialogPanel.h"
+#include "shell/actionbar/ActionBar.h"
 #include "shell/actionbar/PageToolButtons.h"
+#include "shell/mainwindow/ColumnSplitter.h"
 #include "shell/mainwindow/PageArea.h"
 #include "shell/mainwindow/WindowDialogs.h"
 #include "shell/menus/AppCommands.h"
@@ -19,7 +21,6 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSettings>
-#include <QSplitter>
 #include <QToolBar>
 
 namespace {
@@ -27,18 +28,8 @@ namespace {
 // The user's column widths, kept between runs.
 const QString columnsKey = QStringLiteral("Paperloom.mainWindowColumns");
 
-struct ColumnWidths {
-    int minimum;
-    int ideal;
-    int maximum;
-};
 constexpr ColumnWidths sidebarWidths{260, 290, 360};
 constexpr ColumnWidths inspectorWidths{250, 280, 340};
-
-void limitWidth(QWidget& widget, ColumnWidths widths) {
-    widget.setMinimumWidth(widths.minimum);
-    widget.setMaximumWidth(widths.maximum);
-}
 
 } // namespace
 
@@ -70,18 +61,10 @@ void MainWindow::buildColumns() {
     scannerSidebar_ = new ScannerSidebar(state_);
     pageArea_ = new PageArea(state_, actions_);
     inspector_ = new InspectorView(state_);
-    limitWidth(*scannerSidebar_, sidebarWidths);
-    limitWidth(*inspector_, inspectorWidths);
-
-    splitter_ = new QSplitter(Qt::Horizontal);
-    splitter_->setChildrenCollapsible(false);
-    splitter_->addWidget(scannerSidebar_);
-    splitter_->addWidget(pageArea_);
-    splitter_->addWidget(inspector_);
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setStretchFactor(2, 0);
-    splitter_->setSizes({sidebarWidths.ideal, defaultSize.width(), inspectorWidths.ideal});
+    // The page column wants room for the action bar's full arrangement.
+    splitter_ =
+        new ColumnSplitter(scannerSidebar_, sidebarWidths, pageArea_, inspector_, inspectorWidths,
+                           [bar = pageArea_->actionBar()] { return bar->typicalFullWidth(); });
     restoreColumns();
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { storeColumns(); });
     setCentralWidget(splitter_);
@@ -121,8 +104,10 @@ void MainWindow::buildToolBar(const ShellActions& actions) {
 
     inspectorToggle_ = toolBar->addAction(icons::icon(ShellIcon::inspector), tr("Inspector"));
     inspectorToggle_->setToolTip(tr("Show or hide page adjustments"));
-    connect(inspectorToggle_, &QAction::triggered, this,
-            [this] { inspector_->setVisible(!inspector_->isVisibleTo(this)); });
+    connect(inspectorToggle_, &QAction::triggered, this, [this] {
+        inspector_->setVisible(!inspector_->isVisibleTo(this));
+        splitter_->refit();
+    });
     QAction* about = toolBar->addAction(icons::icon(ShellIcon::about), tr("About"));
     about->setToolTip(tr("About Paperloom"));
     connect(about, &QAction::triggered, this, [open = actions.openAbout] {
@@ -177,11 +162,12 @@ void MainWindow::restoreColumns() {
             sizes.append(width);
     }
     if (sizes.size() == 3)
-        splitter_->setSizes(sizes);
+        splitter_->setUserSizes(sizes);
 }
 
+// Only widths the user set are kept: the fitted ones follow the window's size.
 void MainWindow::storeColumns() const {
-    if (!inspector_->isVisibleTo(this))
+    if (!splitter_->userSized() || !inspector_->isVisibleTo(this))
         return;
     QStringList items;
     for (int width : splitter_->sizes())

@@ -8,12 +8,12 @@
 
 class AppCommands;
 class AppState;
+class ColumnSplitter;
 class ExportSheet;
 class InspectorView;
 class PageArea;
 class PageToolButtons;
 class QAction;
-class QSplitter;
 class ScannerSidebar;
 class WindowDialogs;
 
@@ -69,7 +69,7 @@ private:
     AppState& state_;
     AppCommands* commands_ = nullptr;
     PageToolButtons* pageButtons_ = nullptr;
-    QSplitter* splitter_ = nullptr;
+    ColumnSplitter* splitter_ = nullptr;
     ScannerSidebar* scannerSidebar_ = nullptr;
     PageArea* pageArea_ = nullptr;
     InspectorView* inspector_ = nullptr;

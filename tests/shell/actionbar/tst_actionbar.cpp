@@ -6,6 +6,7 @@
 #include "workspace/support/PageFixtures.h"
 #include "workspace/support/TestWorkspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -205,6 +206,36 @@ private Q_SLOTS:
         QCOMPARE(summary->toolTip(),
                  shortBy == 0 ? QString() : QStringLiteral("6 pages · 2 selected · 4 unsaved"));
         QVERIFY(summary->width() >= summary->fontMetrics().horizontalAdvance(shown));
+    }
+
+    // The bar's buttons are as wide as their icon and title need, with a small padding,
+    // not the style's wider minimum; they still take the keyboard focus, "Clear All" is
+    // red and the save button is the default one.
+    void barButtonsAreCompact() {
+        LongSummaryBar fixture;
+        ActionBar& bar = *fixture.bar;
+        bar.resize(2000, 60);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar.arrangement(), Arrangement::full);
+        QStringList titles;
+        QAbstractButton* clearAll = nullptr;
+        for (QAbstractButton* button : bar.findChildren<QAbstractButton*>()) {
+            titles.append(button->text());
+            if (button->text() == QLatin1String("Clear All"))
+                clearAll = button;
+            const int needs = button->iconSize().width() + 4 +
+                              button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= needs && button->width() <= needs + 12,
+                     qPrintable(button->text()));
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        }
+        titles.sort();
+        QCOMPARE(titles.join(QLatin1Char('|')),
+                 QStringLiteral("Clear All|Print|Save 2 Pages…|Share"));
+        QVERIFY(clearAll);
+        QVERIFY(clearAll->width() < 80); // the style's own minimum for a push button
+        QCOMPARE(clearAll->palette().color(QPalette::ButtonText), QColor(215, 0, 21));
+        QVERIFY(bar.findChild<QPushButton*>(QStringLiteral("save"))->isDefault());
     }
 
     void pageButtonsNeedTargetPages() {

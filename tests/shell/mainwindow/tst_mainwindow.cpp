@@ -3,6 +3,7 @@
 #include "pageviews/style/ViewColors.h"
 #include "shell/actionbar/ActionBar.h"
 #include "shell/app/ChoiceDialog.h"
+#include "shell/mainwindow/ColumnSplitter.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/mainwindow/PageArea.h"
 #include "shell/mainwindow/WindowDialogs.h"
@@ -17,12 +18,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
 #include <QTest>
 
 #include "pageviews/inspector/InspectorView.h"
+
+Q_DECLARE_METATYPE(ActionBar::Arrangement)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -145,15 +149,21 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
-    // Six pages, two selected, four unsaved, at the window's default and minimum sizes:
-    // the summary is never cut inside a word and every control of the bar is inside it.
+    // Six pages, two selected, four unsaved, at the window's default and minimum sizes and
+    // a wide one: the summary is never cut inside a word, every control of the bar is inside
+    // it, and from the default size up the bar has room for the thumbnail slider. The side
+    // columns stay within their widths, at their ideal widths in the wide window.
     void actionBarAtTheWindowSizes_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("default") << MainWindow::defaultSize;
-        QTest::newRow("minimum") << MainWindow::minimumContentSize;
+        QTest::addColumn<ActionBar::Arrangement>("arrangement");
+        QTest::newRow("default") << MainWindow::defaultSize << ActionBar::Arrangement::full;
+        QTest::newRow("minimum") << MainWindow::minimumContentSize
+                                 << ActionBar::Arrangement::compact;
+        QTest::newRow("wide") << QSize(1400, 900) << ActionBar::Arrangement::full;
     }
     void actionBarAtTheWindowSizes() {
         QFETCH(QSize, size);
+        QFETCH(ActionBar::Arrangement, arrangement);
         testing::TestWorkspace w;
         const QList<QUuid> ids = testing::addPages(*w.state, 6);
         testing::markSaved(*w.state, 2);
@@ -179,12 +189,89 @@ private Q_SLOTS:
                 QVERIFY2(bar->rect().contains(control->geometry()),
                          control->metaObject()->className());
         }
-        const QSlider* slider = bar->findChild<QSlider*>();
-        // With the slider or without, the arrangement is the first that fits.
-        QCOMPARE(slider->isVisible(),
-                 bar->arrangementFor(bar->width()) == ActionBar::Arrangement::full);
+        QCOMPARE(bar->arrangement(), arrangement);
+        QCOMPARE(bar->findChild<QSlider*>()->isVisible(),
+                 arrangement == ActionBar::Arrangement::full);
+
+        const int sidebar = window.scannerSidebar()->width();
+        const int inspector = window.inspector()->width();
+        QVERIFY2(sidebar >= 260 && sidebar <= 290, qPrintable(QString::number(sidebar)));
+        QVERIFY2(inspector >= 250 && inspector <= 280, qPrintable(QString::number(inspector)));
+        if (size.width() >= 1400)
+            QCOMPARE(QList<int>({sidebar, inspector}), QList<int>({290, 280}));
         if (size == MainWindow::minimumContentSize)
-            QCOMPARE(bar->arrangement(), ActionBar::Arrangement::compact);
+            QCOMPARE(QList<int>({sidebar, inspector}), QList<int>({260, 250}));
+    }
+
+    // The side columns give up width, evenly and down to their minimums, before the page
+    // column goes below what it wants; the page column takes every pixel beyond that.
+    void sideColumnsGiveWayFirst_data() {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<bool>("inspector");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("room to spare") << 1500 << 700 << true << QList<int>{290, 930, 280};
+        QTest::newRow("exactly enough") << 1270 << 700 << true << QList<int>{290, 700, 280};
+        QTest::newRow("short by one") << 1269 << 700 << true << QList<int>{289, 700, 280};
+        QTest::newRow("short by 41") << 1229 << 700 << true << QList<int>{269, 700, 260};
+        QTest::newRow("both at their minimums") << 1210 << 700 << true << QList<int>{260, 700, 250};
+        QTest::newRow("page column gives way last")
+            << 950 << 700 << true << QList<int>{260, 440, 250};
+        QTest::newRow("inspector hidden") << 980 << 700 << false << QList<int>{280, 700, 0};
+        QTest::newRow("inspector hidden, narrow") << 800 << 700 << false << QList<int>{260, 540, 0};
+        QTest::newRow("nothing wanted") << 900 << 0 << true << QList<int>{290, 330, 280};
+    }
+    void sideColumnsGiveWayFirst() {
+        QFETCH(int, available);
+        QFETCH(int, wanted);
+        QFETCH(bool, inspector);
+        QFETCH(QList<int>, widths);
+        const ColumnWidths inspectorWidths{250, 280, 340};
+        QCOMPARE(ColumnSplitter::fit(available, wanted, {260, 290, 360},
+                                     inspector ? std::optional(inspectorWidths) : std::nullopt),
+                 widths);
+    }
+
+    // Hiding the inspector gives its width back: the sidebar returns to its ideal width.
+    void inspectorToggleFitsTheColumnsAgain() {
+        testing::TestWorkspace w;
+        testing::addPages(*w.state, 2);
+        MainWindow window(*w.state, {});
+        window.resize(MainWindow::defaultSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int fitted = window.scannerSidebar()->width();
+        QVERIFY(fitted < 290);
+        window.inspectorAction()->trigger();
+        QVERIFY(!window.inspector()->isVisible());
+        QTRY_COMPARE(window.scannerSidebar()->width(), 290);
+        window.inspectorAction()->trigger();
+        QTRY_COMPARE(window.scannerSidebar()->width(), fitted);
+        QVERIFY(window.inspector()->width() >= 250);
+    }
+
+    // Widths the user set are kept when the window grows; widths the window fitted itself
+    // are not stored when it closes.
+    void userColumnWidthsAreKept() {
+        testing::TestWorkspace w;
+        testing::addPages(*w.state, 2);
+        {
+            MainWindow fitted(*w.state, {});
+            fitted.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fitted));
+            fitted.close();
+        }
+        QVERIFY(!QSettings().contains(QStringLiteral("Paperloom.mainWindowColumns")));
+
+        QSettings().setValue(QStringLiteral("Paperloom.mainWindowColumns"),
+                             QStringLiteral("330,600,300"));
+        MainWindow window(*w.state, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(1500, 900);
+        QTRY_COMPARE(window.width(), 1500);
+        QCOMPARE(window.scannerSidebar()->width(), 330);
+        QCOMPARE(window.inspector()->width(), 300);
     }
 
     void firstColumnIsTheScannerSidebar() {
