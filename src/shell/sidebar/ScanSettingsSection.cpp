@@ -15,6 +15,7 @@
 namespace {
 
 const QList<int> fallbackResolutions = {150, 200, 300, 400, 600};
+constexpr int segmentPadding = 4; // on each side of a colour segment's title
 
 // A pop-up holding every case of the enumeration, titled by its label, carrying the case.
 template <typename E> QComboBox* enumPicker(const char* objectName) {
@@ -83,6 +84,9 @@ QWidget* ScanSettingsSection::colorRow() {
         segment->setText(sidebarStyle::literalTitle(label(mode)));
         segment->setCheckable(true);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // As narrow as a desktop's segmented control, so the row fits the narrowest sidebar.
+        segment->setMinimumWidth(segment->fontMetrics().horizontalAdvance(label(mode)) +
+                                 2 * segmentPadding);
         color_->addButton(segment, int(mode));
         layout->addWidget(segment);
     }

@@ -45,7 +45,7 @@ QScrollArea* ScannerSidebar::sections() {
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("sidebarForm"));
     auto* stack = new QVBoxLayout(form);
-    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setContentsMargins(8, 12, 8, 12);
     stack->setSpacing(14);
     for (QWidget* section : std::initializer_list<QWidget*>{scanner_, profile_, settings_,
                                                             vendorOptions_, processing_})

@@ -44,12 +44,13 @@ SidebarSection::SidebarSection(const QString& title, QWidget* parent) : QWidget(
     box_ = new QWidget;
     box_->setObjectName(QStringLiteral("sectionBox"));
     form_ = new QFormLayout(box_);
-    form_->setContentsMargins(10, 8, 10, 8);
-    form_->setHorizontalSpacing(10);
+    form_->setContentsMargins(8, 8, 8, 8);
+    form_->setHorizontalSpacing(6);
     form_->setVerticalSpacing(8);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form_->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    // A row too wide for a narrow column puts its control under its label, never cut.
+    form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
 
     footer_ = sidebarStyle::secondaryText(QString(), sidebarStyle::captionScale);
     footer_->setObjectName(QStringLiteral("sectionFooter"));

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -105,6 +106,59 @@ class TestScannerSidebar : public QObject {
 
 private Q_SLOTS:
     void init() { testing::clearUserDefaults(); }
+
+    // At the sidebar column's narrowest width, with and without room for every section, no
+    // control reaches past the visible part of the sidebar.
+    void fitsTheNarrowestColumn_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("tall") << 900;
+        QTest::newRow("scrolling") << 420;
+    }
+    void fitsTheNarrowestColumn() {
+        QFETCH(int, height);
+        Sidebar f;
+        f.sidebar.resize(260, height);
+        f.sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.sidebar));
+        const auto* scroll = f.sidebar.findChild<QScrollArea*>(QStringLiteral("sidebarScroll"));
+        const QWidget* viewport = scroll->viewport();
+        QTRY_VERIFY(scroll->widget()->width() <= viewport->width());
+        for (const QWidget* control : scroll->widget()->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&f.sidebar) || control->width() == 0)
+                continue;
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(shown.right() < viewport->width(),
+                     qPrintable(QStringLiteral("%1 %2 ends at %3 of %4")
+                                    .arg(QString::fromLatin1(control->metaObject()->className()),
+                                         control->objectName())
+                                    .arg(shown.right())
+                                    .arg(viewport->width())));
+            // Nor does it overlap its neighbours or get squeezed below the width its title needs.
+            QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 %2 outside its parent")
+                                    .arg(QString::fromLatin1(control->metaObject()->className()),
+                                         control->objectName())));
+            for (const QWidget* sibling : control->parentWidget()->findChildren<QWidget*>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+                if (sibling != control && sibling->isVisibleTo(&f.sidebar))
+                    QVERIFY2(!sibling->geometry().intersects(control->geometry()),
+                             qPrintable(control->objectName() + QLatin1Char('/') +
+                                        sibling->objectName()));
+            }
+            if (qobject_cast<const QAbstractButton*>(control) ||
+                qobject_cast<const QComboBox*>(control)) {
+                const int needs = control->minimumWidth() > 0 ? control->minimumWidth()
+                                                              : control->minimumSizeHint().width();
+                QVERIFY2(
+                    control->width() >= needs,
+                    qPrintable(QStringLiteral("%1 %2: %3 of %4")
+                                   .arg(QString::fromLatin1(control->metaObject()->className()),
+                                        control->objectName())
+                                   .arg(control->width())
+                                   .arg(needs)));
+            }
+        }
+    }
 
     void sectionsInOrder() {
         Sidebar s;

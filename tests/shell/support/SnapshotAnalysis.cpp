@@ -10,17 +10,26 @@ namespace testing {
 
 namespace {
 
+// The colour around the cards: of the picture's middle third, the colour found in the most
+// rows (it shows between and beside the cards in every row of the page area, where the
+// cards' own colour may cover more pixels), then the most pixels.
 QRgb background(const QImage& image) {
-    QHash<QRgb, int> counts;
+    QHash<QRgb, std::pair<int, int>> counts; // rows, pixels
     const int from = image.width() / 3;
     const int to = 2 * image.width() / 3;
     for (int y = 0; y < image.height(); y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = from; x < to; x += 2)
-            ++counts[line[x] & 0xffffff];
+        QSet<QRgb> inRow;
+        for (int x = from; x < to; x += 2) {
+            const QRgb colour = line[x] & 0xffffff;
+            ++counts[colour].second;
+            inRow.insert(colour);
+        }
+        for (const QRgb colour : inRow)
+            ++counts[colour].first;
     }
     QRgb best = 0;
-    int most = -1;
+    std::pair<int, int> most{-1, -1};
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.value() > most) {
             most = it.value();
