@@ -217,6 +217,27 @@ QImage tintedDeskPhoto(Quad* sheet) {
     return photo;
 }
 
+namespace {
+
+// Lays `card` at a slant on `photo`, its thickness casting a thin shadow `shadow` pixels
+// below and to the right of it with opacity `alpha`, and adds the sensor's noise.
+QImage layCard(QImage photo, const QImage& card, QPointF shadow, int alpha, Quad* sheet) {
+    const QPolygonF corners(
+        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, alpha));
+        painter.drawPolygon(corners.translated(shadow));
+    }
+    *sheet = drawSheet(photo, card, corners);
+    addNoise(photo, 3);
+    return photo;
+}
+
+} // namespace
+
 QImage greyCardPhoto(Quad* sheet) {
     QImage photo = filled(QSize(1200, 1600), QColor(236, 236, 238));
     QImage card = filled(QSize(856, 540), QColor(205, 208, 200));
@@ -232,19 +253,7 @@ QImage greyCardPhoto(Quad* sheet) {
         for (int line = 0; line < 5; ++line)
             painter.drawText(40, 190 + line * 50, QStringLiteral("Class D  licence to drive"));
     }
-    const QPolygonF corners(
-        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
-    {
-        // The card's thickness casts a thin shadow below and to the right of it.
-        QPainter painter(&photo);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 60));
-        painter.drawPolygon(corners.translated(3, 4));
-    }
-    *sheet = drawSheet(photo, card, corners);
-    addNoise(photo, 3);
-    return photo;
+    return layCard(photo, card, QPointF(3, 4), 60, sheet);
 }
 
 QImage whiteStripCardPhoto(Quad* sheet) {
@@ -271,18 +280,7 @@ QImage whiteStripCardPhoto(Quad* sheet) {
         for (int bar = 0; bar < 40; ++bar)
             painter.fillRect(QRect(30 + bar * 17, 425, 8 + bar % 3 * 3, 80), Qt::black);
     }
-    const QPolygonF corners(
-        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
-    {
-        QPainter painter(&photo);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 90));
-        painter.drawPolygon(corners.translated(5, 7));
-    }
-    *sheet = drawSheet(photo, card, corners);
-    addNoise(photo, 3);
-    return photo;
+    return layCard(photo, card, QPointF(5, 7), 90, sheet);
 }
 
 QImage offFrameSheetPhoto(Quad* sheet) {
