@@ -19,6 +19,11 @@ bool hasUsableSize(const QSizeF& points) {
            points.height() * FilePages::pdfDPI / 72.0 >= 1;
 }
 
+// Pages up to an A3 sheet drawn at 300 dpi are what documents are made of: only the page
+// ceiling holds them back, so a 400-page report is read whole. A larger page (a poster, or
+// a page of 200 inches that a few hundred bytes can claim) counts whole against the pixels.
+constexpr qint64 ordinaryPagePixels = qint64(1) << 24;
+
 // The pages of `pdf` within `budget`, counted from the first at the size they are drawn.
 int pagesWithin(const PdfFile& pdf, const DecodeBudget& budget) {
     QList<qint64> drawn;
@@ -34,7 +39,8 @@ int pagesWithin(const PdfFile& pdf, const DecodeBudget& budget) {
             pdf.fittingDpi(index, FilePages::pdfDPI, ImageProcessor::maxImagePixels) / 72.0;
         const double pixels =
             std::trunc(points.width() * scale) * std::trunc(points.height() * scale);
-        drawn.append(qint64(std::min(pixels, double(ImageProcessor::maxImagePixels))));
+        const qint64 counted = qint64(std::min(pixels, double(ImageProcessor::maxImagePixels)));
+        drawn.append(counted > ordinaryPagePixels ? counted : 0);
     }
     return budget.pagesWithin(drawn);
 }

@@ -107,7 +107,7 @@ private Q_SLOTS:
     }
 
     // Ten pages of 200 × 200 inches: each is drawn at 50 dpi, and the file's pixel budget
-    // takes five of them; a long file of ordinary pages is read whole.
+    // takes five of them; a long file of ordinary pages, up to A3, is read whole.
     void pagesWithinTheBudget() {
         const QString walls = dir_.filePath(QStringLiteral("walls.pdf"));
         QFile file(walls);
@@ -120,11 +120,12 @@ private Q_SLOTS:
         QCOMPARE(pages->total(), 10);
         QCOMPARE(pages->repeated(), qint64(0));
 
-        QList<QSizeF> letters(60, QSizeF(612, 792));
+        QList<QSizeF> letters(400, QSizeF(612, 792));
+        letters[7] = QSizeF(842, 1191); // A3
         const std::unique_ptr<FilePages> report =
             FilePages::open(makePdf(QStringLiteral("report.pdf"), letters));
         QVERIFY(report);
-        QCOMPARE(report->count(), 60);
+        QCOMPARE(report->count(), 400);
     }
 
     void exactMediaBox() {
