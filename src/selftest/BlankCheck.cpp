@@ -16,8 +16,8 @@ namespace SelfTest {
 
 namespace {
 
-QString sizeOrNil(const std::optional<QImage>& image) {
-    return image ? sizeText(*image) : QStringLiteral("nil");
+QString sizeOrNil(const std::optional<QRect>& kept) {
+    return kept ? sizeText(kept->size()) : QStringLiteral("nil");
 }
 
 // The outline's area as a fraction of the image; 1 without an outline.
@@ -25,18 +25,22 @@ double outlineArea(const std::optional<Quad>& quad) {
     return quad ? quad->area() : 1.0;
 }
 
-// The page with its driver padding and dark backing cut away, reporting each trim.
+// The page with its driver padding and dark backing cut away, reporting each trim. The
+// trims look at the page through its gray form, made once for all of them.
 QImage trimmedPage(const QImage& image) {
-    const std::optional<QImage> unpadded = ImageProcessor::trimDriverPadding(image);
+    const QImage gray = ImageProcessor::trimmingGray(image);
+    const std::optional<QRect> unpadded = ImageProcessor::driverPaddingRect(gray);
     printLine({QStringLiteral("  padding trim:"), sizeOrNil(unpadded)});
-    const QImage& padded = unpadded ? *unpadded : image;
-    const std::optional<QImage> cut = ImageProcessor::trimDarkBacking(padded);
-    const QImage& page = cut ? *cut : padded;
+    const QImage paddedGray = unpadded ? gray.copy(*unpadded) : gray;
+    const std::optional<QRect> cut = ImageProcessor::darkBackingRect(paddedGray);
     // Without a cut the page is the one just found untrimmable.
-    const bool allBacking =
-        cut ? ImageProcessor::isAllBacking(page) : ImageProcessor::isAlmostAllDark(page);
+    const bool allBacking = cut ? ImageProcessor::isAllBacking(paddedGray.copy(*cut))
+                                : ImageProcessor::isAlmostAllDark(paddedGray);
     printLine({QStringLiteral("  backing trim:"), sizeOrNil(cut), QStringLiteral("allBacking:"),
                allBacking ? QStringLiteral("true") : QStringLiteral("false")});
+    const QRect padded = unpadded.value_or(image.rect());
+    const QRect kept = cut ? cut->translated(padded.topLeft()) : padded;
+    const QImage page = kept == image.rect() ? image : image.copy(kept);
     if (page.size() != image.size())
         printLine(QStringLiteral("  trimmed ") + sizeText(image) + QStringLiteral(" -> ") +
                   sizeText(page));

@@ -23,8 +23,12 @@ void printCheck(bool passed, const QString& text) {
     printLine({passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"), text});
 }
 
+QString sizeText(QSize size) {
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+}
+
 QString sizeText(const QImage& image) {
-    return QString::number(image.width()) + QLatin1Char('x') + QString::number(image.height());
+    return sizeText(image.size());
 }
 
 } // namespace SelfTest

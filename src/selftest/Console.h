@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,6 @@ void printCheck(bool passed, const QString& text);
 
 // An image's size text: width, "x", height without spaces (2480x3508).
 QString sizeText(const QImage& image);
+QString sizeText(QSize size);
 
 } // namespace SelfTest

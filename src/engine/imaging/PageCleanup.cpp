@@ -223,7 +223,11 @@ template <typename HasContent> std::pair<int, int> contentSpan(int count, HasCon
 
 } // namespace
 
-std::optional<QImage> trimDriverPadding(const QImage& image) {
+QImage trimmingGray(const QImage& image) {
+    return grayBuffer(image);
+}
+
+std::optional<QRect> driverPaddingRect(const QImage& image) {
     const int w = image.width(), h = image.height();
     if (w == 0 || h == 0)
         return std::nullopt;
@@ -246,10 +250,15 @@ std::optional<QImage> trimDriverPadding(const QImage& image) {
     }
     if (bottom - top + 1 >= h || top + 20 >= bottom)
         return std::nullopt;
-    return image.copy(0, top, w, bottom - top + 1);
+    return QRect(0, top, w, bottom - top + 1);
 }
 
-std::optional<QImage> trimDarkBacking(const QImage& image) {
+std::optional<QImage> trimDriverPadding(const QImage& image) {
+    const std::optional<QRect> kept = driverPaddingRect(image);
+    return kept ? std::optional(image.copy(*kept)) : std::nullopt;
+}
+
+std::optional<QRect> darkBackingRect(const QImage& image) {
     const int w = image.width(), h = image.height();
     if (w <= 0 || h <= 0)
         return std::nullopt;
@@ -272,7 +281,12 @@ std::optional<QImage> trimDarkBacking(const QImage& image) {
         QRect(int(left), int(top), int(right - left), int(bottom - top)) & QRect(0, 0, w, h);
     if (full.width() <= 20 || full.height() <= 20)
         return std::nullopt;
-    return image.copy(full);
+    return full;
+}
+
+std::optional<QImage> trimDarkBacking(const QImage& image) {
+    const std::optional<QRect> page = darkBackingRect(image);
+    return page ? std::optional(image.copy(*page)) : std::nullopt;
 }
 
 bool isAllBacking(const QImage& image) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 
 #include <optional>
 #include <utility>
@@ -28,6 +29,16 @@ bool isAllBacking(const QImage& image);
 // True for a picture that is almost entirely dark (less than 3% of it light, judged at
 // 64 × 64 pixels): isAllBacking for a picture already known not to be trimmable.
 bool isAlmostAllDark(const QImage& image);
+
+// The trims above look at the image only through this 8-bit gray form of it (the image
+// drawn onto black: transparent parts are dark), and crop it pixel for pixel as they crop
+// the image: each finds the same rectangle in it as in the image. One who trims a picture
+// several times may make it once and trim that.
+QImage trimmingGray(const QImage& image);
+
+// The rectangles that trimDriverPadding and trimDarkBacking keep of the image, or none.
+std::optional<QRect> driverPaddingRect(const QImage& image);
+std::optional<QRect> darkBackingRect(const QImage& image);
 
 // Cuts white margins around the content of a phone capture.
 std::optional<QImage> trimWhiteMargins(const QImage& image);

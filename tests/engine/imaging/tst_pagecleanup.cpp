@@ -28,6 +28,10 @@ QImage sheetOnBlack(QSize size, QRect sheet) {
     return image;
 }
 
+std::optional<QRect> keptOrNone(const QRect& rect) {
+    return rect.isNull() ? std::nullopt : std::optional(rect);
+}
+
 } // namespace
 
 class TestPageCleanup : public QObject {
@@ -66,6 +70,9 @@ private Q_SLOTS:
         QCOMPARE(trimmed.has_value(), !expected.isNull());
         if (trimmed)
             QCOMPARE(*trimmed, image.copy(expected));
+        const std::optional<QRect> kept = keptOrNone(expected);
+        QCOMPARE(ImageProcessor::driverPaddingRect(image), kept);
+        QCOMPARE(ImageProcessor::driverPaddingRect(ImageProcessor::trimmingGray(image)), kept);
     }
 
     void darkBacking_data() {
@@ -81,6 +88,11 @@ private Q_SLOTS:
         QTest::newRow("4 percent dark") << few << QRect();
         QTest::newRow("page fills the image")
             << fixtures::filled(QSize(600, 800), Qt::white) << QRect();
+        // Transparent parts count as dark, in the gray form as in the picture.
+        QImage clear(1400, 1000, QImage::Format_RGBA8888);
+        clear.fill(Qt::transparent);
+        QPainter(&clear).fillRect(QRect(350, 250, 700, 500), Qt::white);
+        QTest::newRow("sheet on a transparent picture") << clear << QRect(352, 252, 696, 496);
     }
     void darkBacking() {
         QFETCH(QImage, image);
@@ -89,6 +101,9 @@ private Q_SLOTS:
         QCOMPARE(trimmed.has_value(), !expected.isNull());
         if (trimmed)
             QCOMPARE(*trimmed, image.copy(expected));
+        const std::optional<QRect> kept = keptOrNone(expected);
+        QCOMPARE(ImageProcessor::darkBackingRect(image), kept);
+        QCOMPARE(ImageProcessor::darkBackingRect(ImageProcessor::trimmingGray(image)), kept);
     }
 
     // Dark print inside the page is no backing: it never splits the page or moves an edge.
