@@ -15,9 +15,12 @@
 #include "workspace/state/ScannerController.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSessionManager>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,36 @@ QStringList argumentList(int argc, char** argv) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
 }
+
+// The recognizer's warm-up loads its libraries and models on other threads, which would
+// compete with the window's own start: the window comes first.
+AppState::Dependencies warmingUpOnRequest(AppState::Dependencies dependencies) {
+    dependencies.warmUpOnRequest = true;
+    return dependencies;
+}
+
+// Calls `action` once, on the turn of the event loop after `window` was first painted.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> action)
+        : QObject(&window), action_(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 } // namespace
 
@@ -67,7 +100,8 @@ int PaperloomApp::main(int argc, char** argv, const ScannerFactory& makeScanner)
 }
 
 PaperloomApp::PaperloomApp(AppState::Dependencies dependencies, QuitGuard::Ask ask)
-    : guard_(std::move(ask)), state_(std::make_unique<AppState>(std::move(dependencies))),
+    : guard_(std::move(ask)),
+      state_(std::make_unique<AppState>(warmingUpOnRequest(std::move(dependencies)))),
       terminate_([] { QCoreApplication::quit(); }) {
     ShellActions actions;
     actions.openAbout = [this] { openAbout(); };
@@ -78,6 +112,7 @@ PaperloomApp::PaperloomApp(AppState::Dependencies dependencies, QuitGuard::Ask a
     if (!qobject_cast<ShellStyle*>(QApplication::style()))
         QApplication::setStyle(new ShellStyle);
     mainWindow_ = std::make_unique<MainWindow>(*state_, actions);
+    new AfterFirstPaint(*mainWindow_, [this] { state_->warmUpVision(); });
     connect(mainWindow_.get(), &MainWindow::shown, this, [this] { guard_.setState(state_.get()); });
     watchWindow(*mainWindow_);
 }

@@ -38,7 +38,8 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     // The order matters: the scanner may ask for the settings as soon as it is wired.
     loadPersistedValues();
     upgradeNameTemplate();
-    warmUpVision();
+    if (!dependencies.warmUpOnRequest)
+        warmUpVision();
     wireScanner();
     scanner_->start();
     installKeyMonitor();

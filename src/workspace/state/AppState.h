@@ -72,6 +72,9 @@ public:
         TextRecognition recognition = TextRecognition::engine();
         Sleeper sleeper = {};
         OutputServices output = {};
+        // The recognizer's warm-up waits for warmUpVision() instead of starting with the
+        // state (a window starts it once it has been drawn).
+        bool warmUpOnRequest = false;
     };
 
     // What the import's file panel is asked to show.
@@ -217,7 +220,8 @@ public:
                 std::optional<bool> detectOrientation = std::nullopt);
     // Queues the page's text recognition unless it has no page or its text is current.
     void recognize(const QUuid& id);
-    // Starts the recognizer's warm-up unless it was started; done at start-up.
+    // Starts the recognizer's warm-up unless it was started; done at start-up unless the
+    // dependencies ask to wait for this call.
     void warmUpVision();
     // The warm-up has finished; orientation detection waits for it.
     bool visionReady() const;
