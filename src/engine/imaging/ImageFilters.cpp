@@ -33,21 +33,25 @@ Target target(int width, int height, QImage::Format format) {
     return t;
 }
 
+// A value table for every channel of a working image: `table` for the colour channels,
+// alpha keeping its values.
+cv::Mat channelTable(bool gray, const cv::Mat& table) {
+    if (gray)
+        return table;
+    cv::Mat identity(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i)
+        identity.at<uchar>(i) = uchar(i);
+    cv::Mat tables;
+    cv::merge(std::vector<cv::Mat>{table, table, table, identity}, tables);
+    return tables;
+}
+
 // Applies a value table to the colour channels; alpha keeps its values.
 QImage mapped(const QImage& image, const cv::Mat& table) {
     Target out = target(image.width(), image.height(), image.format());
     if (out.image.isNull())
         return image;
-    if (isGray(image)) {
-        cv::LUT(view(image), table, out.mat);
-    } else {
-        cv::Mat identity(1, 256, CV_8U);
-        for (int i = 0; i < 256; ++i)
-            identity.at<uchar>(i) = uchar(i);
-        cv::Mat tables;
-        cv::merge(std::vector<cv::Mat>{table, table, table, identity}, tables);
-        cv::LUT(view(image), tables, out.mat);
-    }
+    cv::LUT(view(image), channelTable(isGray(image), table), out.mat);
     return out.image;
 }
 
@@ -224,22 +228,24 @@ QImage documentEnhanced(const QImage& image, double amount) {
     if (out.image.isNull())
         return image;
     if (isGray(image)) {
-        // The one plane is divided straight into the result and mapped there: a page-sized
-        // buffer less to fill for each copy that a colour page needs.
+        // The one plane is divided straight into the result: no copies of it to split and
+        // merge.
         cv::Mat shading = paperShading(pixels);
         cv::max(shading, 1, shading);
         cv::divide(pixels, shading, out.mat, 255.0);
-        cv::LUT(out.mat, table, out.mat);
-        return out.image;
+    } else {
+        std::vector<cv::Mat> planes;
+        cv::split(pixels, planes);
+        for (int i = 0; i < 3; ++i) {
+            cv::Mat shading = paperShading(planes[size_t(i)]);
+            cv::max(shading, 1, shading);
+            cv::divide(planes[size_t(i)], shading, planes[size_t(i)], 255.0);
+        }
+        cv::merge(planes, out.mat);
     }
-    std::vector<cv::Mat> planes;
-    cv::split(pixels, planes);
-    for (int i = 0; i < 3; ++i) {
-        const cv::Mat shading = paperShading(planes[size_t(i)]);
-        cv::divide(planes[size_t(i)], cv::max(shading, 1), planes[size_t(i)], 255.0);
-    }
-    cv::merge(planes, out.mat);
-    return mapped(out.image, table);
+    // Mapped in place: a page-sized copy less.
+    cv::LUT(out.mat, channelTable(isGray(image), table), out.mat);
+    return out.image;
 }
 
 QImage otsuThreshold(const QImage& image) {
