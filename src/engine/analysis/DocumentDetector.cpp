@@ -119,8 +119,8 @@ constexpr double ownTone = 4;
 // The share of the band around such a sheet that must be light: a pen or a cable may cross
 // it, but a sheet is not cut out of a picture.
 constexpr double lightAllAround = 0.8;
-// The support every side of such a sheet needs: seen all around, it shows its edge all
-// around, where a side drawn across a sheet's print has little.
+// The support every side of such a sheet needs, off the picture's edge, and next to it:
+// it shows its edge all around, where a side drawn across a sheet's print has little.
 constexpr double edgeAllAround = 0.5;
 
 // True when the quad is a light panel printed on a page printed dark: the even dark
@@ -206,6 +206,23 @@ Judged judgeCandidates(const SheetImage& image, const std::vector<Candidate>& ca
     return judged;
 }
 
+// True when every side that meets a side on the picture's edge shows its edge up to the
+// corner where they meet (edgeAllAround of the part next to it): a sheet running out of the picture
+// has its sides run to the picture's edge, where a quad closed by the picture's edge around part of
+// a sheet does not.
+bool runsToItsEdges(const std::array<SideView, 4>& sides) {
+    for (size_t i = 0; i < 4; ++i) {
+        if (!sides[i].onFrame)
+            continue;
+        const SideView& before = sides[(i + 3) % 4];
+        const SideView& after = sides[(i + 1) % 4];
+        if ((!before.onFrame && !(before.nearLast >= edgeAllAround)) ||
+            (!after.onFrame && !(after.nearFirst >= edgeAllAround)))
+            return false;
+    }
+    return true;
+}
+
 // Why the sheet found is a flat scan's own print rather than a sheet lying on something,
 // or empty. `marks` are the picture's printMarks, needed for Tone::either only.
 QString flatScanReason(const SheetImage& image, const Sheet& sheet, Tone tone,
@@ -213,16 +230,16 @@ QString flatScanReason(const SheetImage& image, const Sheet& sheet, Tone tone,
     if (tone == Tone::lighter &&
         borderLikeness(image.sheetSmooth, sheet.quad, sheet.evidence) > lightBorder)
         return QStringLiteral("the picture's border is as light as it: a flat scan");
-    // A sheet whose edges step either way is told by what lies around it, all around it:
-    // one cut by the picture's edge may as well be a box on a page whose print lies beyond
-    // the picture.
-    if (tone == Tone::either &&
-        std::any_of(sheet.evidence.sides.begin(), sheet.evidence.sides.end(),
-                    [](const SideView& side) { return side.onFrame; }))
-        return QStringLiteral("cut by the picture's edge: what lies around it is unseen");
-    if (tone == Tone::either &&
-        std::any_of(sheet.evidence.sides.begin(), sheet.evidence.sides.end(),
-                    [](const SideView& side) { return side.support < edgeAllAround; }))
+    // A sheet whose edges step either way is told by what lies around it, as far as the
+    // picture shows it: one cut by the picture's edge must run out of it, its sides showing
+    // their edges up to the picture's edge, and what is seen around it is judged as below.
+    if (tone == Tone::either && !runsToItsEdges(sheet.evidence.sides))
+        return QStringLiteral("cut by the picture's edge, which its sides do not reach");
+    if (tone == Tone::either && std::any_of(sheet.evidence.sides.begin(),
+                                            sheet.evidence.sides.end(), [](const SideView& side) {
+                                                return !side.onFrame &&
+                                                       side.support < edgeAllAround;
+                                            }))
         return QStringLiteral("a side without an edge: a line across a sheet or a page");
     if (tone == Tone::either) {
         const Surround surround = surroundOf(image.sheetSmooth, sheet.quad);
@@ -252,7 +269,8 @@ OpenCvDocumentDetector::judge(const QImage& picture, std::vector<Judgement>* tra
     const std::vector<Candidate> candidates = candidateOutlines(image, smallestSheet);
     // A sheet lighter than what it lies on, as paper on a desk mostly is; failing that, one
     // whose edges step either way (a grey card on a white desk) and which differs as a
-    // whole from a surround, seen all around it, that carries no print.
+    // whole from a light surround that carries no print, running out of the picture only
+    // where its sides run to the picture's edge.
     std::optional<Sheet> bestRejected;
     bool foundSheet = false;
     for (const Tone tone : {Tone::lighter, Tone::either}) {

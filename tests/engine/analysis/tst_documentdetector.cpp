@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("one side out of the picture") << photo << sheet;
         photo = fixtures::greyCardPhoto(&sheet);
         QTest::newRow("a grey card on a lighter desk") << photo << sheet;
+        photo = fixtures::offFrameCardPhoto(&sheet);
+        QTest::newRow("a grey card running out of the picture") << photo << sheet;
         photo = fixtures::whiteStripCardPhoto(&sheet);
         QTest::newRow("a card whose white strip meets a white desk") << photo << sheet;
     }
@@ -77,6 +79,8 @@ private Q_SLOTS:
         QTest::newRow("a slide printed dark around a light panel") << fixtures::darkSlidePage();
         QTest::newRow("a frame inside bare margins") << fixtures::framedBarePage();
         QTest::newRow("a shaded box amid text") << fixtures::shadedBoxPage();
+        QTest::newRow("a shaded box cut by the picture's edge")
+            << fixtures::shadedBoxPage().copy(0, 0, 560, 1169);
     }
     void flatScanHasNoOutline() {
         QFETCH(QImage, page);

@@ -219,11 +219,17 @@ QImage tintedDeskPhoto(Quad* sheet) {
 
 namespace {
 
-// Lays `card` at a slant on `photo`, its thickness casting a thin shadow `shadow` pixels
-// below and to the right of it with opacity `alpha`, and adds the sensor's noise.
-QImage layCard(QImage photo, const QImage& card, QPointF shadow, int alpha, Quad* sheet) {
-    const QPolygonF corners(
-        {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)});
+// The corners of a card lying at a slant, `shift` pixels from where the card scenes lay it.
+QPolygonF cardCorners(QPointF shift = {}) {
+    return QPolygonF(
+               {QPointF(180, 560), QPointF(1010, 640), QPointF(985, 1140), QPointF(150, 1070)})
+        .translated(shift);
+}
+
+// Lays `card` on `photo` at `corners`, its thickness casting a thin shadow `shadow`
+// pixels below and to the right of it with opacity `alpha`, and adds the sensor's noise.
+QImage layCard(QImage photo, const QImage& card, const QPolygonF& corners, QPointF shadow,
+               int alpha, Quad* sheet) {
     {
         QPainter painter(&photo);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -236,10 +242,8 @@ QImage layCard(QImage photo, const QImage& card, QPointF shadow, int alpha, Quad
     return photo;
 }
 
-} // namespace
-
-QImage greyCardPhoto(Quad* sheet) {
-    QImage photo = filled(QSize(1200, 1600), QColor(236, 236, 238));
+// A grey card with a dark band, print and a bar code.
+QImage greyCard() {
     QImage card = filled(QSize(856, 540), QColor(205, 208, 200));
     {
         QPainter painter(&card);
@@ -253,7 +257,24 @@ QImage greyCardPhoto(Quad* sheet) {
         for (int line = 0; line < 5; ++line)
             painter.drawText(40, 190 + line * 50, QStringLiteral("Class D  licence to drive"));
     }
-    return layCard(photo, card, QPointF(3, 4), 60, sheet);
+    return card;
+}
+
+} // namespace
+
+QImage greyCardPhoto(Quad* sheet) {
+    return layCard(filled(QSize(1200, 1600), QColor(236, 236, 238)), greyCard(), cardCorners(),
+                   QPointF(3, 4), 60, sheet);
+}
+
+QImage offFrameCardPhoto(Quad* sheet) {
+    const QPolygonF corners = cardCorners(QPointF(420, 0));
+    QImage photo = layCard(filled(QSize(1200, 1600), QColor(236, 236, 238)), greyCard(), corners,
+                           QPointF(3, 4), 60, sheet);
+    *sheet =
+        Quad{unitPoint(corners[0], photo.size()), leaving(corners[0], corners[1], photo.size()),
+             unitPoint(corners[3], photo.size()), leaving(corners[3], corners[2], photo.size())};
+    return photo;
 }
 
 QImage whiteStripCardPhoto(Quad* sheet) {
@@ -280,7 +301,7 @@ QImage whiteStripCardPhoto(Quad* sheet) {
         for (int bar = 0; bar < 40; ++bar)
             painter.fillRect(QRect(30 + bar * 17, 425, 8 + bar % 3 * 3, 80), Qt::black);
     }
-    return layCard(photo, card, QPointF(5, 7), 90, sheet);
+    return layCard(photo, card, cardCorners(), QPointF(5, 7), 90, sheet);
 }
 
 QImage offFrameSheetPhoto(Quad* sheet) {

@@ -45,6 +45,10 @@ QImage tintedDeskPhoto(Quad* sheet);
 // lighter than the card, its thickness casting a thin shadow.
 QImage greyCardPhoto(Quad* sheet);
 
+// The grey card of greyCardPhoto lying further right, its right part out of the picture;
+// `sheet` receives the part in the picture, its right side on the picture's edge.
+QImage offFrameCardPhoto(Quad* sheet);
+
 // A grey card with a line of small print above a dark band near its top edge (glare takes
 // part of that edge to the desk's white) and more print below, its bottom strip as white
 // as the desk it lies on and carrying a bar code, its thickness casting a thin shadow.
