@@ -10,7 +10,6 @@ struct PageReading::State {
     EngineOf engineOf;
     Finish finish;
     QList<TesseractEngine::Line> lines;
-    std::future<void> read;
 };
 
 PageReading::PageReading(const QImage& page, int dpi, EngineOf engineOf, Finish finish)
@@ -20,7 +19,7 @@ PageReading::PageReading(const QImage& page, int dpi, EngineOf engineOf, Finish 
     state_->engineOf = std::move(engineOf);
     state_->finish = std::move(finish);
     // The job holds the state, so that a reading dropped before its end ends on its own.
-    state_->read = ReaderThreads::start([state = state_] {
+    read_ = ReaderThreads::start([state = state_] {
         TesseractEngine& engine = state->engineOf();
         state->lines =
             state->finish(engine.recognizeLines(state->page, state->dpi), state->page, engine);
@@ -30,6 +29,6 @@ PageReading::PageReading(const QImage& page, int dpi, EngineOf engineOf, Finish 
 PageReading::~PageReading() = default;
 
 QList<TesseractEngine::Line> PageReading::lines() {
-    state_->read.get();
+    read_.get();
     return std::move(state_->lines);
 }

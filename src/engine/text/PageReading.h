@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 // One page read whole on a reader thread (see ReaderThreads) by that thread's warm
@@ -34,4 +35,7 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
+    // Beside the state, not in it: the job holds the state, and the job is kept with the
+    // shared state of this future, so a state holding it would never be let go.
+    std::future<void> read_;
 };

@@ -75,6 +75,13 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("Second page | 1200x500"));
     }
 
+    // A reading dropped before its end lets go of its page once its thread is done with it.
+    void aDroppedReadingLetsGoOfItsPage() {
+        const QImage page = printedPage(QStringLiteral("Dropped page"));
+        { PageReading dropped(page, 300, englishEngine, marked); }
+        QTRY_VERIFY_WITH_TIMEOUT(page.isDetached(), 120000);
+    }
+
     // What the reading throws reaches the caller.
     void failuresReachTheCaller() {
         PageReading reading(QImage(2, 2, QImage::Format_Grayscale8), 300, englishEngine, marked);
