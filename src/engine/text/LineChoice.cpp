@@ -2,10 +2,7 @@
 
 #include "engine/naming/DocumentDate.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -32,37 +29,6 @@ namespace LineChoice {
 
 bool formsDate(const QString& text, const QDateTime& now) {
     return !SmartNamer::dates(text, SmartNamer::NumericOrder::undetermined, {}, now).isEmpty();
-}
-
-bool mayHoldDate(const QString& text, const QDateTime& now) {
-    static const QRegularExpression shape(
-        QStringLiteral("\\d{1,4}\\s?[-/.,]\\s?\\d{1,3}\\s?[-/.,]\\s?\\d{2,4}"
-                       "|\\d{1,2}[-/. ]{0,2}[A-Za-z]{3}[-/. ]{0,2}\\d{2,4}"
-                       "|(?<!\\d)\\d{6,10}(?!\\d)"));
-    return text.contains(shape) && !formsDate(text, now);
-}
-
-QList<QRect> rowsAround(const QList<QRectF>& boxes, const QSize& size, double margin) {
-    QList<QRect> rows;
-    for (const QRectF& box : boxes) {
-        if (!(box.height() > 0))
-            continue;
-        const double reach = margin * box.height();
-        const int top = std::max(0, int(std::floor(box.top() - reach)));
-        const int bottom = std::min(size.height(), int(std::ceil(box.bottom() + reach)));
-        if (bottom > top)
-            rows.append(QRect(0, top, size.width(), bottom - top));
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
-    QList<QRect> joined;
-    for (const QRect& row : rows) {
-        if (!joined.isEmpty() && row.top() <= joined.last().bottom() + 1)
-            joined.last().setBottom(std::max(joined.last().bottom(), row.bottom()));
-        else
-            joined.append(row);
-    }
-    return joined;
 }
 
 QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,

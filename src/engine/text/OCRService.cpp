@@ -15,22 +15,15 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 #include <future>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
-// The characters' heights of the other readings (see LineChoice), at which a page reads
-// about as many dates as at the first, but not the same ones: the page is read whole a
-// second time with them somewhat smaller (a smaller copy, read in less time than the
-// first), and the rows around the lines that still look like a misread date are read
-// again with them somewhat larger.
-constexpr double smallerCharacterHeight = 22;
-constexpr double largerCharacterHeight = 28;
+// The characters' height of the second reading (see LineChoice): one that reads about
+// as many dates and companies as the first, but not the same ones.
+constexpr double secondCharacterHeight = 28;
 
 // Qt gives every image it did not read from a file 96 dpi; that says nothing.
 constexpr int qtDefaultDotsPerMeter = 3780;
@@ -94,16 +87,12 @@ TesseractEngine& pageEngine() {
                                             TesseractEngine::PageMode::automatic);
 }
 
-// Lines holding marks read again without them (see MarkedLines), on a reader thread.
-PageReading::Finish marksTakenOut(int dpi) {
-    return [dpi](QList<TesseractEngine::Line> lines, const QImage& page, TesseractEngine& engine) {
-        return MarkedLines::withoutMarks(lines, page, dpi, engine);
-    };
-}
-
 RawReading recognizeRaw(const QImage& image, const ReadablePage& readable) {
     const int dpi = scaledResolution(image, readable.scale);
-    const PageReading::Finish withoutMarks = marksTakenOut(dpi);
+    const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
+                                    TesseractEngine& engine) {
+        return MarkedLines::withoutMarks(lines, page, dpi, engine);
+    };
     // Most pages need no turn: the page as it stands is read while its tilt is measured.
     std::optional<PageReading> reading(std::in_place, readable.image, dpi, pageEngine,
                                        withoutMarks);
@@ -111,56 +100,6 @@ RawReading recognizeRaw(const QImage& image, const ReadablePage& readable) {
     if (upright.degrees != 0)
         reading.emplace(upright.image, dpi, pageEngine, withoutMarks);
     return RawReading{reading->lines(), upright.toOriginal * readable.toOriginal};
-}
-
-// How far above and below a doubtful line the rows read again reach, in its heights:
-// enough for a date that the first reading split, merged or missed beside it.
-constexpr double rowsAroundDoubtful = 1.5;
-
-// `line` moved down by `dy` pixels, its words and letters with it.
-TesseractEngine::Line movedDown(TesseractEngine::Line line, int dy) {
-    line.box.translate(0, dy);
-    for (TesseractEngine::Word& word : line.words) {
-        word.box.translate(0, dy);
-        for (QRect& letter : word.letters)
-            letter.translate(0, dy);
-    }
-    return line;
-}
-
-// The rows of `readable` around `doubtful` (lines in unit coordinates of `image`), each
-// read as a page of its own, side by side on the reader threads.
-QList<OCRLine> readAround(const QImage& image, const ReadablePage& readable,
-                          const QList<OCRLine>& doubtful) {
-    const StraightenedImage upright = straightenText(readable.image);
-    const int dpi = scaledResolution(image, readable.scale);
-    const QTransform toPage = upright.toOriginal * readable.toOriginal;
-    const QTransform fromPage = toPage.inverted();
-    QList<QRectF> boxes;
-    for (const OCRLine& line : doubtful) {
-        const QRectF pixels(line.box.left() * image.width(),
-                            (1.0 - line.box.bottom()) * image.height(),
-                            line.box.width() * image.width(), line.box.height() * image.height());
-        boxes.append(fromPage.mapRect(pixels));
-    }
-    const PageReading::Finish withoutMarks = marksTakenOut(dpi);
-    QList<QRect> rows = LineChoice::rowsAround(boxes, upright.image.size(), rowsAroundDoubtful);
-    rows.removeIf([](const QRect& row) { return row.height() < 3; }); // too small to read
-    std::vector<std::unique_ptr<PageReading>> readings;
-    for (const QRect& row : rows)
-        readings.push_back(
-            std::make_unique<PageReading>(upright.image.copy(row), dpi, pageEngine, withoutMarks));
-    QList<TesseractEngine::Line> lines;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        for (const TesseractEngine::Line& line : readings[size_t(i)]->lines())
-            lines.append(movedDown(line, rows[i].top()));
-    return toOCRLines(LineFilter::cleaned(lines), image.size(), toPage);
-}
-
-// The page read whole from its copy `readable` (see recognizeRaw), its lines cleaned.
-QList<OCRLine> readWhole(const QImage& image, const ReadablePage& readable) {
-    const RawReading raw = recognizeRaw(image, readable);
-    return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
 }
 
 QImage warmUpImage() {
@@ -185,30 +124,25 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    const ReadablePage readable = readablePage(image);
-    const QDateTime now = QDateTime::currentDateTime();
-    // The second whole reading, of a smaller copy, side by side with the first and done
-    // before it; none for a page that would be read at the same size again.
-    std::future<std::optional<QList<OCRLine>>> smaller =
+    const auto read = [&image](const ReadablePage& readable) {
+        const RawReading raw = recognizeRaw(image, readable);
+        return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
+    };
+    const ReadablePage first = readablePage(image);
+    // The second reading, side by side with the first; none for a page that would be read
+    // at the same size again.
+    std::future<std::optional<QList<OCRLine>>> second =
         std::async(std::launch::async, [&]() -> std::optional<QList<OCRLine>> {
-            const ReadablePage page = readablePage(image, smallerCharacterHeight);
-            if (page.scale == readable.scale)
+            const ReadablePage other = readablePage(image, secondCharacterHeight);
+            if (other.scale == first.scale)
                 return std::nullopt;
-            return readWhole(image, page);
+            return read(other);
         });
-    QList<OCRLine> lines = readWhole(image, readable);
-    if (const std::optional<QList<OCRLine>> again = smaller.get())
-        lines = LineChoice::chosen(lines, *again, now);
-    QList<OCRLine> doubtful;
-    for (const OCRLine& line : lines)
-        if (LineChoice::mayHoldDate(line.text, now))
-            doubtful.append(line);
-    if (doubtful.isEmpty())
-        return lines;
-    const ReadablePage larger = readablePage(image, largerCharacterHeight);
-    if (larger.scale == readable.scale)
-        return lines;
-    return LineChoice::chosen(lines, readAround(image, larger, doubtful), now);
+    const QList<OCRLine> firstLines = read(first);
+    const std::optional<QList<OCRLine>> secondLines = second.get();
+    if (!secondLines)
+        return firstLines;
+    return LineChoice::chosen(firstLines, *secondLines, QDateTime::currentDateTime());
 }
 
 void warmUp() noexcept {

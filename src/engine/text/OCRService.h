@@ -21,12 +21,11 @@ namespace OCRService {
 // letters. Pages are read from a copy with the paper's shading divided out, faint ink
 // darkened and the characters scaled to the height the recognizer reads best, with a
 // second model for Latin-script languages where it is installed (see SecondModel). The
-// page is read a second time with the characters somewhat smaller, side by side with the
-// first, and the rows around the lines that still look like a misread date are read again
-// with them somewhat larger, side by side on the reader threads; a line that forms a date
-// only in another reading is taken from it (see LineChoice). An image without text, and a null
-// image, give no lines. Throws TesseractError when the recognizer cannot start (missing language
-// data for PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
+// page is read a second time at a somewhat larger height, side by side with the first,
+// and a line that forms a date only in the second reading is taken from it (see
+// LineChoice). An image without text, and a null image, give no lines. Throws TesseractError when
+// the recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails on the
+// image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

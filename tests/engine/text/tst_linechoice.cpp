@@ -50,60 +50,6 @@ private Q_SLOTS:
         QCOMPARE(LineChoice::formsDate(text, now), date);
     }
 
-    void mayHoldDate_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("doubtful");
-        QTest::newRow("no such day") << QStringLiteral("Date: 32/02/2018") << true;
-        QTest::newRow("no such month") << QStringLiteral("22-96-2017 11:02") << true;
-        QTest::newRow("a space after the dash") << QStringLiteral("26- 03-18 15:25") << true;
-        QTest::newRow("digits run together") << QStringLiteral("2640442017") << true;
-        QTest::newRow("misread month name") << QStringLiteral("14/MAV/2017") << true;
-        QTest::newRow("too far ahead") << QStringLiteral("01/01/2029") << true;
-        QTest::newRow("a date read right") << QStringLiteral("Date: 22/02/2018") << false;
-        QTest::newRow("a price") << QStringLiteral("TOTAL 12.50 2 25.00") << false;
-        QTest::newRow("a time") << QStringLiteral("15:25:30") << false;
-        QTest::newRow("a short number") << QStringLiteral("Table 12345") << false;
-        QTest::newRow("a long number") << QStringLiteral("GST 001234567890") << false;
-        QTest::newRow("words") << QStringLiteral("THANK YOU") << false;
-        QTest::newRow("empty") << QString() << false;
-    }
-
-    void mayHoldDate() {
-        QFETCH(QString, text);
-        QFETCH(bool, doubtful);
-        QCOMPARE(LineChoice::mayHoldDate(text, now), doubtful);
-    }
-
-    void rowsAround_data() {
-        QTest::addColumn<QList<QRectF>>("boxes");
-        QTest::addColumn<QList<QRect>>("rows");
-        const QSize size(400, 1000);
-        QTest::newRow("one line") << QList<QRectF>{QRectF(50, 100, 200, 20)}
-                                  << QList<QRect>{QRect(0, 70, 400, 80)};
-        QTest::newRow("two apart, out of order")
-            << QList<QRectF>{QRectF(10, 600, 100, 20), QRectF(10, 100, 100, 20)}
-            << QList<QRect>{QRect(0, 70, 400, 80), QRect(0, 570, 400, 80)};
-        QTest::newRow("two close together are joined")
-            << QList<QRectF>{QRectF(10, 100, 100, 20), QRectF(200, 160, 100, 20)}
-            << QList<QRect>{QRect(0, 70, 400, 140)};
-        QTest::newRow("rows that touch are joined")
-            << QList<QRectF>{QRectF(10, 100, 100, 20), QRectF(10, 180, 100, 20)}
-            << QList<QRect>{QRect(0, 70, 400, 160)};
-        QTest::newRow("clipped at the top and the bottom")
-            << QList<QRectF>{QRectF(0, 5, 100, 20), QRectF(0, 975, 100, 20)}
-            << QList<QRect>{QRect(0, 0, 400, 55), QRect(0, 945, 400, 55)};
-        QTest::newRow("outside the image")
-            << QList<QRectF>{QRectF(0, 1200, 100, 20)} << QList<QRect>{};
-        QTest::newRow("no height") << QList<QRectF>{QRectF(0, 100, 100, 0)} << QList<QRect>{};
-        QTest::newRow("none") << QList<QRectF>{} << QList<QRect>{};
-    }
-
-    void rowsAround() {
-        QFETCH(QList<QRectF>, boxes);
-        QFETCH(QList<QRect>, rows);
-        QCOMPARE(LineChoice::rowsAround(boxes, QSize(400, 1000), 1.5), rows);
-    }
-
     void chosen_data() {
         QTest::addColumn<QList<OCRLine>>("first");
         QTest::addColumn<QList<OCRLine>>("second");
