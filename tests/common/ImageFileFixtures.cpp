@@ -111,7 +111,7 @@ QByteArray animatedWebp(QSize canvas, const QList<int>& greys, const QList<int>&
     return file + body;
 }
 
-QByteArray tiffHeaders(QSize size, int pages) {
+QByteArray tiffHeaders(QSize size, int pages, int bits) {
     QByteArray tiff("II*\0", 4);
     le(tiff, 8, 4);
     const quint32 directoryBytes = 2 + 8 * 12 + 4;
@@ -124,9 +124,10 @@ QByteArray tiffHeaders(QSize size, int pages) {
         };
         le(tiff, 8, 2);
         entry(256, 4, quint32(size.width())), entry(257, 4, quint32(size.height()));
-        entry(258, 3, 8), entry(259, 3, 1), entry(262, 3, 1);
+        entry(258, 3, quint32(bits)), entry(259, 3, 1), entry(262, 3, 1);
         entry(273, 4, 8), entry(278, 4, quint32(size.height()));
-        entry(279, 4, quint32(size.width()) * quint32(size.height()));
+        entry(279, 4,
+              quint32((quint64(size.width()) * quint32(bits) + 7) / 8 * quint32(size.height())));
         le(tiff, next, 4);
     }
     return tiff;

@@ -24,9 +24,10 @@ QByteArray gifOf(QSize canvas, const QList<GifFrame>& frames);
 // frames listed in `broken` carry damaged image data.
 QByteArray animatedWebp(QSize canvas, const QList<int>& greys, const QList<int>& broken = {});
 
-// A TIFF of `pages` directories that each claim `size` pixels of 8-bit grey, with hardly
-// any image data behind them (decoding them fails, but their headers are sound).
-QByteArray tiffHeaders(QSize size, int pages);
+// A TIFF of `pages` directories that each claim `size` pixels of 8-bit grey (or of
+// `bits` bits per pixel), with hardly any image data behind them (decoding them fails,
+// but their headers are sound).
+QByteArray tiffHeaders(QSize size, int pages, int bits = 8);
 
 // A PDF of `objects` (object 1 is the catalog, which names object 2 as its page tree),
 // with its cross-reference table.

@@ -7,9 +7,10 @@
 #include "engine/formats/TiffReader.h"
 #include "engine/imaging/ImageProcessor.h"
 
-DecodeBudget DecodeBudget::forFileSize(qint64 bytes) {
+DecodeBudget DecodeBudget::forFileSize(qint64 bytes, bool bilevel) {
     DecodeBudget budget;
-    budget.maxPixels += std::max<qint64>(bytes, 0) * pixelsPerByte;
+    budget.maxPixels +=
+        std::max<qint64>(bytes, 0) * (bilevel ? bilevelPixelsPerByte : pixelsPerByte);
     return budget;
 }
 
@@ -25,11 +26,8 @@ int DecodeBudget::pagesWithin(const QList<qint64>& pagePixels) const {
     return pages;
 }
 
-std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data) {
-    return open(data, DecodeBudget::forFileSize(data.size()));
-}
-
-std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data, const DecodeBudget& budget) {
+std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data,
+                                               std::optional<DecodeBudget> budget) {
     std::unique_ptr<ImageFrames> frames;
     switch (fileKind(data)) {
     case FileKind::tiff:
@@ -52,7 +50,8 @@ std::unique_ptr<ImageFrames> ImageFrames::open(const QByteArray& data, const Dec
         break;
     }
     if (frames)
-        frames->applyBudget(budget);
+        frames->applyBudget(
+            budget.value_or(DecodeBudget::forFileSize(data.size(), frames->bilevel_)));
     return frames && frames->total() > 0 ? std::move(frames) : nullptr;
 }
 

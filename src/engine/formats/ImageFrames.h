@@ -19,9 +19,14 @@ struct DecodeBudget {
     qint64 maxPixels = qint64(1) << 29;
 
     // Pixels a file may add to the budget per byte of it: more than ordinary pages need
-    // (a JPEG scan holds about 10 pixels per byte, a fax page about 100 of which most are
-    // in the base budget), far less than a bomb claims.
+    // (a JPEG scan holds about 10 pixels per byte), far less than a bomb claims.
     static constexpr qint64 pixelsPerByte = 64;
+
+    // The same per byte of decoded data for a file whose every page is bilevel (a fax or
+    // a black-and-white scan, one bit per pixel): a typed page at 300 dpi holds 150 to 400
+    // pixels per byte of its group 4 data, so a long scan passes whole, while a small file
+    // still stops at the base budget.
+    static constexpr qint64 bilevelPixelsPerByte = 8 * pixelsPerByte;
 
     // The least a page counts for, however few pixels it has: every page is analysed at up
     // to about a megapixel (outline, ink) whatever its size, so thousands of tiny pages, or
@@ -29,10 +34,10 @@ struct DecodeBudget {
     static constexpr qint64 minPagePixels = qint64(1) << 22;
 
     // The budget of a file of that many bytes: 1000 frames, and 2^29 pixels plus 64 per
-    // byte of the file. A small file stops after about half a gigapixel (five pages of
-    // 10000 × 10000, or 128 small pages) whatever it claims; a 200-page fax TIFF or a
-    // 100-page scanned PDF passes whole.
-    static DecodeBudget forFileSize(qint64 bytes);
+    // byte of the file (512 for a bilevel one). A small file stops after about half a
+    // gigapixel (five pages of 10000 × 10000, or 128 small pages) whatever it claims; a
+    // 200-page group 4 TIFF at 300 dpi or a 100-page scanned PDF passes whole.
+    static DecodeBudget forFileSize(qint64 bytes, bool bilevel = false);
 
     // How many of the pages, from the first, fit: `pagePixels` holds each page's size as it
     // is decoded or drawn, 0 for a page that will not be (it costs nothing), and every
@@ -53,10 +58,10 @@ public:
     ImageFrames& operator=(const ImageFrames&) = delete;
 
     // The decoder for the file's contents (TIFF, HEIC, GIF, JPEG, PNG, BMP, WebP); none
-    // for anything else or a file whose headers cannot be read. The budget defaults to
-    // DecodeBudget::forFileSize.
-    static std::unique_ptr<ImageFrames> open(const QByteArray& data);
-    static std::unique_ptr<ImageFrames> open(const QByteArray& data, const DecodeBudget& budget);
+    // for anything else or a file whose headers cannot be read. Without a budget, that of
+    // DecodeBudget::forFileSize for the file's size and its pages' depth.
+    static std::unique_ptr<ImageFrames> open(const QByteArray& data,
+                                             std::optional<DecodeBudget> budget = std::nullopt);
 
     // The frames that will be decoded: the file's frames up to the budget.
     int count() const { return count_; }
@@ -74,14 +79,19 @@ protected:
     ImageFrames() = default;
 
     // The decoded size in pixels of every frame of the file, in file order, as the
-    // headers state it; set once while the file is opened.
-    void setFramePixels(QList<qint64> framePixels) { framePixels_ = std::move(framePixels); }
+    // headers state it, and whether every frame has one bit per pixel; set once while the
+    // file is opened.
+    void setFramePixels(QList<qint64> framePixels, bool bilevel = false) {
+        framePixels_ = std::move(framePixels);
+        bilevel_ = bilevel;
+    }
     virtual std::optional<LoadedImage> decode(int index) = 0;
 
 private:
     void applyBudget(const DecodeBudget& budget);
 
     QList<qint64> framePixels_;
+    bool bilevel_ = false;
     int count_ = 0;
     int total_ = 0;
 };

@@ -101,6 +101,14 @@ qint64 pagePixels(TIFF* tiff) {
     return qint64(width) * height;
 }
 
+// Whether the current directory has one bit per pixel: a fax or a black-and-white scan.
+bool isBilevel(TIFF* tiff) {
+    uint16_t bits = 0, samples = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    return bits == 1 && samples == 1;
+}
+
 // The current page as stored (row 0 = first stored row), or none.
 std::optional<QImage> decodePage(TIFF* tiff, uint16_t orientation) {
     if (TiffSamples::isPlain(tiff))
@@ -138,10 +146,12 @@ public:
         if (!tiff || isCameraRaw(tiff, data))
             return nullptr;
         QList<qint64> pixels;
-        do
+        bool bilevel = true;
+        do {
             pixels.append(pagePixels(tiff));
-        while (pixels.size() < maxListedPages && TIFFReadDirectory(tiff) == 1);
-        frames->setFramePixels(std::move(pixels));
+            bilevel = bilevel && isBilevel(tiff);
+        } while (pixels.size() < maxListedPages && TIFFReadDirectory(tiff) == 1);
+        frames->setFramePixels(std::move(pixels), bilevel);
         return frames;
     }
 

@@ -3,9 +3,104 @@
 #include "engine/formats/FileKind.h"
 #include "engine/formats/ImageFrames.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <tiffio.h>
+
 #include <limits>
+#include <memory>
+#include <random>
+
+namespace {
+
+// A typed-looking page: rows of words whose letters are a few random strokes, with about
+// as much ink, and as many edges for a fax coder, as a typed page.
+QImage typedPage(QSize size) {
+    QImage page(size, QImage::Format_Grayscale8);
+    page.fill(255);
+    std::mt19937 random(7);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int margin = size.width() / 17, line = size.height() / 66, glyph = line * 2 / 3;
+    const int half = glyph / 2, third = glyph / 3, stroke = std::max(2, glyph / 10);
+    QPainter painter(&page);
+    for (int y = margin; y + line < size.height() - margin; y += line) {
+        for (int x = margin; x < size.width() - margin - 10 * glyph; x += glyph) {
+            for (int letters = pick(2, 9); letters > 0; --letters, x += glyph * 3 / 5) {
+                if (pick(0, 1))
+                    painter.fillRect(x, y + pick(0, third), stroke, glyph - third, Qt::black);
+                if (pick(0, 1))
+                    painter.fillRect(x + half - stroke, y + third, stroke, glyph - third,
+                                     Qt::black);
+                if (pick(0, 2))
+                    painter.fillRect(x, y + pick(third, glyph - stroke), half, stroke, Qt::black);
+                if (pick(0, 2))
+                    painter.fillRect(x + pick(0, half / 2), y + third, stroke, 3 * stroke,
+                                     Qt::black);
+            }
+        }
+    }
+    return page;
+}
+
+void describeFaxPage(TIFF* tiff, QSize size) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX4));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(size.height()));
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0f);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+}
+
+using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+// A TIFF of `pages` copies of `page` (black below 128), each page in a strip of its own
+// coded with CCITT group 4 at 300 dpi, as a black-and-white scanner writes them. The page
+// is coded once; its data is written again for every page.
+QByteArray groupFourTiff(const QImage& page, int pages) {
+    QTemporaryDir dir;
+    const QByteArray once = QFile::encodeName(dir.filePath(QStringLiteral("once.tif")));
+    const QByteArray all = QFile::encodeName(dir.filePath(QStringLiteral("all.tif")));
+    {
+        const TiffFile tiff(TIFFOpen(once.constData(), "w"), TIFFClose);
+        describeFaxPage(tiff.get(), page.size());
+        QByteArray row((page.width() + 7) / 8, '\0');
+        for (int y = 0; y < page.height(); ++y) {
+            row.fill('\0');
+            const uchar* grey = page.constScanLine(y);
+            for (int x = 0; x < page.width(); ++x)
+                if (grey[x] < 128)
+                    row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+            TIFFWriteScanline(tiff.get(), row.data(), uint32_t(y), 0);
+        }
+    }
+    QByteArray coded;
+    {
+        const TiffFile tiff(TIFFOpen(once.constData(), "r"), TIFFClose);
+        coded.resize(qsizetype(TIFFRawStripSize(tiff.get(), 0)));
+        TIFFReadRawStrip(tiff.get(), 0, coded.data(), coded.size());
+    }
+    {
+        const TiffFile tiff(TIFFOpen(all.constData(), "w"), TIFFClose);
+        for (int index = 0; index < pages; ++index) {
+            describeFaxPage(tiff.get(), page.size());
+            TIFFWriteRawStrip(tiff.get(), 0, coded.data(), coded.size());
+            TIFFWriteDirectory(tiff.get());
+        }
+    }
+    QFile file(dir.filePath(QStringLiteral("all.tif")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestImageFrames : public QObject {
     Q_OBJECT
@@ -34,6 +129,13 @@ private Q_SLOTS:
             << fixtures::tiffHeaders(QSize(1000, 1000), 5001) << 135 << 5001;
         QTest::newRow("small animation")
             << fixtures::gifOf(QSize(20, 10), specks.mid(0, 30)) << 30 << 30;
+        // A bilevel file's bytes pay for eight times the pixels, on the same base budget:
+        // still five pages of 100 megapixels, and 190 instead of 135 one-megapixel pages
+        // for the half megabyte of 5,001 page headers.
+        QTest::newRow("bilevel tiff bomb")
+            << fixtures::tiffHeaders(QSize(10000, 10000), 200, 1) << 5 << 200;
+        QTest::newRow("thousands of bilevel pages sharing one strip")
+            << fixtures::tiffHeaders(QSize(1000, 1000), 5001, 1) << 190 << 5001;
     }
     void budgetStopsBeforeDecoding() {
         QFETCH(QByteArray, bytes);
@@ -50,18 +152,44 @@ private Q_SLOTS:
     // megabytes cannot claim gigapixels.
     void budgetGrowsLittleWithTheFile_data() {
         QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("bilevel");
         QTest::addColumn<qint64>("pixels");
-        QTest::newRow("empty") << qint64(0) << (qint64(1) << 29);
-        QTest::newRow("877 KB animation") << qint64(877'000) << (qint64(1) << 29) + 56'128'000;
-        QTest::newRow("3 MB") << qint64(3'000'000) << (qint64(1) << 29) + 192'000'000;
+        QTest::newRow("empty") << qint64(0) << false << (qint64(1) << 29);
+        QTest::newRow("877 KB animation")
+            << qint64(877'000) << false << (qint64(1) << 29) + 56'128'000;
+        QTest::newRow("3 MB") << qint64(3'000'000) << false << (qint64(1) << 29) + 192'000'000;
         QTest::newRow("100 MB scanned document")
-            << qint64(100'000'000) << (qint64(1) << 29) + 6'400'000'000;
+            << qint64(100'000'000) << false << (qint64(1) << 29) + 6'400'000'000;
+        QTest::newRow("empty bilevel") << qint64(0) << true << (qint64(1) << 29);
+        QTest::newRow("10 MB bilevel scan")
+            << qint64(10'000'000) << true << (qint64(1) << 29) + 5'120'000'000;
     }
     void budgetGrowsLittleWithTheFile() {
         QFETCH(qint64, bytes);
+        QFETCH(bool, bilevel);
         QFETCH(qint64, pixels);
-        QCOMPARE(DecodeBudget::forFileSize(bytes).maxPixels, pixels);
-        QCOMPARE(DecodeBudget::forFileSize(bytes).maxFrames, 1000);
+        QCOMPARE(DecodeBudget::forFileSize(bytes, bilevel).maxPixels, pixels);
+        QCOMPARE(DecodeBudget::forFileSize(bytes, bilevel).maxFrames, 1000);
+    }
+
+    // A long black-and-white scan, 200 typed Letter pages at 300 dpi in group 4 (about
+    // 50 KB a page), holds more pixels than 64 per byte pay for: it is read whole.
+    void longFaxScanIsReadWhole() {
+        const QImage page = typedPage(QSize(2550, 3300));
+        const QByteArray tiff = groupFourTiff(page, 200);
+        QVERIFY2(tiff.size() > 200 * 30'000 && tiff.size() < 200 * 80'000,
+                 qPrintable(QString::number(tiff.size())));
+        const std::unique_ptr<ImageFrames> frames = ImageFrames::open(tiff);
+        QVERIFY(frames);
+        QCOMPARE(frames->total(), 200);
+        QCOMPARE(frames->count(), 200);
+        const std::optional<LoadedImage> last = frames->read(199);
+        QVERIFY(last);
+        QCOMPARE(last->image.size(), page.size());
+        QCOMPARE(last->dpi, 300.0);
+        QCOMPARE(qGray(last->image.pixel(0, 0)), 255);
+        // The same pixels with 64 pixels per byte would stop after about 140 pages.
+        QVERIFY(ImageFrames::open(tiff, DecodeBudget::forFileSize(tiff.size()))->count() < 160);
     }
 
     // Each page takes its pixels of the budget, and a small page as much as a page of
