@@ -7,6 +7,7 @@
 #include "engine/text/MarkedLines.h"
 #include "engine/text/PageReading.h"
 #include "engine/text/ReadablePage.h"
+#include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -74,32 +75,43 @@ QList<OCRLine> toOCRLines(const QList<TesseractEngine::Line>& lines, const QSize
     return result;
 }
 
-// The recognizer's lines as it found them, in the frame of the image it read, and the
-// transform from that frame to the page's.
-struct RawReading {
-    QList<TesseractEngine::Line> lines;
-    QTransform toPage;
-};
-
 // The engine that reads pages, of the calling reader thread.
 TesseractEngine& pageEngine() {
     return SecondModel::engineForThisThread(TesseractEngine::configuredLanguages(),
                                             TesseractEngine::PageMode::automatic);
 }
 
-RawReading recognizeRaw(const QImage& image, const ReadablePage& readable) {
-    const int dpi = scaledResolution(image, readable.scale);
-    const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
-                                    TesseractEngine& engine) {
-        return MarkedLines::withoutMarks(lines, page, dpi, engine);
-    };
-    // Most pages need no turn: the page as it stands is read while its tilt is measured.
-    std::optional<PageReading> reading(std::in_place, readable.image, dpi, pageEngine,
-                                       withoutMarks);
-    const StraightenedImage upright = straightenText(readable.image);
-    if (upright.degrees != 0)
-        reading.emplace(upright.image, dpi, pageEngine, withoutMarks);
-    return RawReading{reading->lines(), upright.toOriginal * readable.toOriginal};
+// A page being read on a reader thread, in the frame of the image it reads, and the
+// transform from that frame to the page's.
+class RawReading {
+public:
+    // Starts reading `readable`, a copy of `image` prepared for reading. Most pages need no
+    // turn: the page as it stands is read while its tilt is measured on the calling
+    // thread, and read again straightened when it is tilted.
+    RawReading(const QImage& image, const ReadablePage& readable) {
+        const int dpi = scaledResolution(image, readable.scale);
+        const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
+                                        TesseractEngine& engine) {
+            return MarkedLines::withoutMarks(lines, page, dpi, engine);
+        };
+        reading_.emplace(readable.image, dpi, pageEngine, withoutMarks);
+        const StraightenedImage upright = straightenText(readable.image);
+        if (upright.degrees != 0)
+            reading_.emplace(upright.image, dpi, pageEngine, withoutMarks);
+        toPage_ = upright.toOriginal * readable.toOriginal;
+    }
+
+    // The lines read, once; waits for them.
+    QList<TesseractEngine::Line> lines() { return reading_->lines(); }
+    const QTransform& toPage() const { return toPage_; }
+
+private:
+    std::optional<PageReading> reading_;
+    QTransform toPage_;
+};
+
+QList<OCRLine> linesOf(RawReading& reading, const QSize& page) {
+    return toOCRLines(LineFilter::cleaned(reading.lines()), page, reading.toPage());
 }
 
 QImage warmUpImage() {
@@ -124,25 +136,23 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    const auto read = [&image](const ReadablePage& readable) {
-        const RawReading raw = recognizeRaw(image, readable);
-        return toOCRLines(LineFilter::cleaned(raw.lines), image.size(), raw.toPage);
-    };
+    // The copy for the second reading is made on a reader thread meanwhile; the calling
+    // thread starts both readings and measures their tilts, so that a page starts no
+    // thread of its own.
+    std::future<ReadablePage> secondPage =
+        ReaderThreads::compute([image] { return readablePage(image, secondCharacterHeight); });
     const ReadablePage first = readablePage(image);
-    // The second reading, side by side with the first; none for a page that would be read
-    // at the same size again.
-    std::future<std::optional<QList<OCRLine>>> second =
-        std::async(std::launch::async, [&]() -> std::optional<QList<OCRLine>> {
-            const ReadablePage other = readablePage(image, secondCharacterHeight);
-            if (other.scale == first.scale)
-                return std::nullopt;
-            return read(other);
-        });
-    const QList<OCRLine> firstLines = read(first);
-    const std::optional<QList<OCRLine>> secondLines = second.get();
-    if (!secondLines)
+    RawReading firstReading(image, first);
+    const ReadablePage other = secondPage.get();
+    // No second reading for a page that would be read at the same size again.
+    std::optional<RawReading> secondReading;
+    if (other.scale != first.scale)
+        secondReading.emplace(image, other);
+    const QList<OCRLine> firstLines = linesOf(firstReading, image.size());
+    if (!secondReading)
         return firstLines;
-    return LineChoice::chosen(firstLines, *secondLines, QDateTime::currentDateTime());
+    const QList<OCRLine> secondLines = linesOf(*secondReading, image.size());
+    return LineChoice::chosen(firstLines, secondLines, QDateTime::currentDateTime());
 }
 
 void warmUp() noexcept {

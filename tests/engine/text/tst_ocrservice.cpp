@@ -5,6 +5,7 @@
 #include "engine/imaging/RenderContext.h"
 #include "engine/naming/SmartNamer.h"
 #include "engine/support/TextPage.h"
+#include "engine/support/ThreadStarts.h"
 #include "engine/text/OCRService.h"
 #include "engine/text/ReaderThreads.h"
 #include "engine/text/TesseractEngine.h"
@@ -12,12 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThreadPool>
 
 #include <opencv2/core/utility.hpp>
 
 #include <chrono>
 #include <cmath>
+#include <future>
+#include <latch>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,25 @@ void startEveryOpenCvWorker() {
     cv::parallel_for_(cv::Range(0, 128), [](const cv::Range&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
+}
+
+// Starts every thread of `pool` and keeps them, so that no later job starts one.
+void startEveryThreadOf(QThreadPool& pool) {
+    pool.setExpiryTimeout(-1);
+    std::latch all(pool.maxThreadCount());
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&all] { all.arrive_and_wait(); });
+    pool.waitForDone();
+}
+
+// Starts every reader thread (they never end).
+void startEveryReaderThread() {
+    std::latch all(ReaderThreads::count());
+    std::vector<std::future<void>> started;
+    for (int i = 0; i < ReaderThreads::count(); ++i)
+        started.push_back(ReaderThreads::start([&all] { all.arrive_and_wait(); }));
+    for (std::future<void>& thread : started)
+        thread.get();
 }
 
 // Runs `work` on a new thread, so it gets an engine of its own, and waits for it.
@@ -312,6 +336,25 @@ private Q_SLOTS:
         QVERIFY2(warm <= before + 4 + ReaderThreads::count(),
                  qPrintable(QStringLiteral("%1 → %2").arg(before).arg(warm)));
         QCOMPARE(after, warm);
+    }
+
+    // A page is read on the reader threads: once the process's pools have all their
+    // threads, recognizing pages starts none (a thread started per page is also one
+    // more chance to meet the program loader busy).
+    void recognitionStartsNoThreadPerPage() {
+        startEveryOpenCvWorker();
+        startEveryThreadOf(*QThreadPool::globalInstance());
+        startEveryReaderThread();
+        const QImage tilted = testing::invoicePage(3).image;
+        int started = -1;
+        onOwnThread([&] {
+            OCRService::warmUp();
+            const int before = testing::threadsStarted();
+            for (int page = 0; page < 2; ++page)
+                OCRService::recognize(tilted);
+            started = testing::threadsStarted() - before;
+        });
+        QCOMPARE(started, 0);
     }
 };
 
