@@ -3,16 +3,11 @@
 // ends, the PDF reader keeps what a failed load allocated, libdbus keeps its connection
 // data, and SANE's scanner backends keep their device lists after sane_get_devices. Each
 // is named by its library, so that an allocation of ours (our fake scanner backend
-// included) that leaks is still reported. The text recognizer's dictionary cache, a static
-// of its library, is ended at exit while the recognizer threads that live as long as the
-// process still use its dictionaries, and lets go of them: only the functions that load
-// those are named, as the library also hands out text that is ours to free.
+// included) that leaks is still reported.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libx265.so\n"
            "leak:libQt6Pdf.so\n"
            "leak:libdbus-1.so\n"
-           "leak:tesseract::DawgLoader::Load\n"
-           "leak:tesseract::SquishedDawg::read_squished_dawg\n"
            "leak:libsane-u12.so\n"
            "leak:libsane-plustek.so\n"
            "leak:libsane-hp5590.so\n"
