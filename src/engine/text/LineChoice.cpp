@@ -23,6 +23,19 @@ bool liesOver(const OCRLine& a, const OCRLine& b) {
            width > overlapShare * std::min(p.width(), q.width());
 }
 
+QList<QDateTime> datesOf(const QString& text, const QDateTime& now) {
+    return SmartNamer::dates(text, SmartNamer::NumericOrder::undetermined, {}, now);
+}
+
+// Whether a line of `lines` other than the one at `except` forms `date`.
+bool formedElsewhere(const QDateTime& date, const QList<OCRLine>& lines, qsizetype except,
+                     const QDateTime& now) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (i != except && datesOf(lines[i].text, now).contains(date))
+            return true;
+    return false;
+}
+
 } // namespace
 
 namespace LineChoice {
@@ -39,7 +52,8 @@ QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,
             dated.append(line);
     QList<OCRLine> result;
     QList<bool> used(dated.size(), false);
-    for (OCRLine line : first) {
+    for (qsizetype at = 0; at < first.size(); ++at) {
+        OCRLine line = first[at];
         // Lines of the second reading that the first has not read at all and that lie
         // above this one (y grows upwards) come first.
         for (qsizetype i = 0; i < dated.size(); ++i) {
@@ -51,13 +65,21 @@ QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,
                 used[i] = true;
             }
         }
-        if (!formsDate(line.text, now))
-            for (qsizetype i = 0; i < dated.size(); ++i)
-                if (!used[i] && liesOver(line, dated[i])) {
-                    line = dated[i];
-                    used[i] = true;
-                    break;
-                }
+        const QList<QDateTime> read = datesOf(line.text, now);
+        for (qsizetype i = 0; i < dated.size(); ++i) {
+            if (used[i] || !liesOver(line, dated[i]))
+                continue;
+            // A date read both times but differently: the one that another line of the
+            // page also shows, where only one of them is.
+            const QDateTime other = datesOf(dated[i].text, now).first();
+            if (!read.isEmpty() &&
+                (other == read.first() || !formedElsewhere(other, first, at, now) ||
+                 formedElsewhere(read.first(), first, at, now)))
+                continue;
+            line = dated[i];
+            used[i] = true;
+            break;
+        }
         result.append(line);
     }
     for (qsizetype i = 0; i < dated.size(); ++i)

@@ -18,7 +18,9 @@ namespace LineChoice {
 bool formsDate(const QString& text, const QDateTime& now);
 
 // The lines of `first` in their order, each replaced by the line of `second` that lies
-// over it where that one forms a date and it does not; and the lines of `second` that
+// over it where that one forms a date and it does not, or where both form dates, their
+// first dates differ and another line of `first` forms the second's but none the
+// first's (a receipt often shows its date twice); and the lines of `second` that
 // form a date where `first` has read nothing, each put before the first line of `first`
 // that lies below it. Boxes in unit coordinates of the same page.
 QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,

@@ -1,9 +1,12 @@
 #include "engine/text/LookAlikes.h"
 
+#include "engine/naming/DocumentDate.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -115,12 +118,73 @@ QString withInitialsMended(QString text) {
     return text;
 }
 
+// The digits that the recognizer reads as letters in receipt print.
+QChar digitOf(QChar c) {
+    switch (c.unicode()) {
+    case 'O':
+    case 'o':
+    case 'D':
+    case 'Q':
+        return QLatin1Char('0');
+    case 'I':
+    case 'i':
+    case 'l':
+    case '|':
+        return QLatin1Char('1');
+    default:
+        return c;
+    }
+}
+
+// Whether three numbers are a day that exists in one of the orders a date is written in.
+bool isDay(const QString& first, const QString& second, const QString& third) {
+    const int a = first.toInt(), b = second.toInt(), c = third.toInt();
+    if (first.size() == 4)
+        return SmartNamer::makeDate(a, b, c).has_value();
+    return SmartNamer::makeDate(c, b, a).has_value() || SmartNamer::makeDate(c, a, b).has_value();
+}
+
+QString withDatesMended(QString text) {
+    static const QRegularExpression date(QStringLiteral(
+        "(?<![\\p{L}\\p{N}])([0-9OoDQIil|]{1,4})( ?)([-/.])( ?)([0-9OoDQIil|]{1,2})( ?)\\3( ?)"
+        "([0-9OoDQIil|]{2,4})(?![\\p{L}\\p{N}])"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = date.globalMatch(text); it.hasNext();)
+        matches.append(it.next());
+    // Mended from the end, so that the positions of the dates before stay right.
+    for (auto match = matches.crbegin(); match != matches.crend(); ++match) {
+        if ((!match->captured(2).isEmpty() && !match->captured(4).isEmpty()) ||
+            (!match->captured(6).isEmpty() && !match->captured(7).isEmpty()))
+            continue;
+        QStringList groups{match->captured(1), match->captured(5), match->captured(8)};
+        // Letters alone make a group of two at most, and one group at most.
+        const auto lettersOnly = [](const QString& group) { return !group.contains(digit); };
+        const auto bare = std::count_if(groups.begin(), groups.end(), lettersOnly);
+        if (bare > 1 || std::any_of(groups.begin(), groups.end(), [&](const QString& group) {
+                return lettersOnly(group) && group.size() > 2;
+            }))
+            continue;
+        for (QString& group : groups)
+            for (QChar& c : group)
+                c = digitOf(c);
+        const QString mended = groups.join(match->captured(3));
+        if (mended != match->captured() && isDay(groups[0], groups[1], groups[2]))
+            text.replace(match->capturedStart(), match->capturedLength(), mended);
+    }
+    return text;
+}
+
 } // namespace
 
 namespace LookAlikes {
 
 QString corrected(const QString& text) {
     return withInitialsMended(withLegalFormsMended(text));
+}
+
+QString datesMended(const QString& text) {
+    return withDatesMended(text);
 }
 
 } // namespace LookAlikes

@@ -148,11 +148,15 @@ QList<OCRLine> recognize(const QImage& image) {
     std::optional<RawReading> secondReading;
     if (other.scale != first.scale)
         secondReading.emplace(image, other);
-    const QList<OCRLine> firstLines = linesOf(firstReading, image.size());
-    if (!secondReading)
-        return firstLines;
-    const QList<OCRLine> secondLines = linesOf(*secondReading, image.size());
-    return LineChoice::chosen(firstLines, secondLines, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<OCRLine> lines = linesOf(firstReading, image.size());
+    if (secondReading)
+        lines = LineChoice::chosen(lines, linesOf(*secondReading, image.size()), now);
+    // Mended only where neither reading formed a date.
+    for (OCRLine& line : lines)
+        if (!LineChoice::formsDate(line.text, now))
+            line.text = LookAlikes::datesMended(line.text);
+    return lines;
 }
 
 void warmUp() noexcept {

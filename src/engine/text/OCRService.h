@@ -22,10 +22,12 @@ namespace OCRService {
 // darkened and the characters scaled to the height the recognizer reads best, with a
 // second model for Latin-script languages where it is installed (see SecondModel). The
 // page is read a second time at a somewhat larger height, side by side with the first,
-// and a line that forms a date only in the second reading is taken from it (see
-// LineChoice). An image without text, and a null image, give no lines. Throws TesseractError when
-// the recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails on the
-// image (e.g. one under 3 × 3 pixels).
+// and a line that forms a date only in the second reading, or a date there that another
+// line of the page shows, is taken from it (see LineChoice); in a line that forms no date
+// either way, look-alike letters and stray spaces that keep a date from forming are
+// mended (see LookAlikes::datesMended). An image without text, and a null image, give no
+// lines. Throws TesseractError when the recognizer cannot start (missing language data
+// for PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

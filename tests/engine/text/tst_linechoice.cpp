@@ -66,6 +66,31 @@ private Q_SLOTS:
             << QList<OCRLine>{line(QStringLiteral("22/02/2018"), 0.1, 0.3)}
             << QList<OCRLine>{line(QStringLiteral("23/02/2018"), 0.1, 0.3)}
             << QStringList{QStringLiteral("22/02/2018")};
+        const OCRLine till = line(QStringLiteral("DD: 18/09/2017 12:33"), 0.1, 0.8);
+        QTest::newRow("of two dates read, the one another line shows")
+            << QList<OCRLine>{shop, line(QStringLiteral("Date: 18/03/2017"), 0.1, 0.3), till}
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/09/2017"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("ACME SDN BHD"), QStringLiteral("Date: 18/09/2017"),
+                           till.text};
+        QTest::newRow("the same day written another way is the same date")
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/03/2017"), 0.1, 0.3),
+                              line(QStringLiteral("18-9-2017"), 0.1, 0.8)}
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/09/2017"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("Date: 18/09/2017"), QStringLiteral("18-9-2017")};
+        QTest::newRow("both dates shown elsewhere: the first reading's stays")
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/03/2017"), 0.1, 0.3), till,
+                              line(QStringLiteral("Due 18/03/2017"), 0.1, 0.9)}
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/09/2017"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("Date: 18/03/2017"), till.text,
+                           QStringLiteral("Due 18/03/2017")};
+        QTest::newRow("the other reading's date shown nowhere else: the first's stays")
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/03/2017"), 0.1, 0.3), total}
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/09/2017"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("Date: 18/03/2017"), QStringLiteral("TOTAL 12.50")};
+        QTest::newRow("a date the line itself shows twice is not elsewhere")
+            << QList<OCRLine>{line(QStringLiteral("18/03/2017 - 18/09/2017"), 0.1, 0.3)}
+            << QList<OCRLine>{line(QStringLiteral("18/09/2017 - 18/09/2017"), 0.1, 0.3)}
+            << QStringList{QStringLiteral("18/03/2017 - 18/09/2017")};
         QTest::newRow("no date either time")
             << QList<OCRLine>{line(QStringLiteral("22-96-2017"), 0.1, 0.3)}
             << QList<OCRLine>{line(QStringLiteral("22-06-2O17"), 0.1, 0.3)}

@@ -53,6 +53,40 @@ private Q_SLOTS:
         QFETCH(QString, meant);
         QCOMPARE(LookAlikes::corrected(read), meant);
     }
+
+    void datesMended_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("meant");
+        QTest::newRow("letters in a date") << QStringLiteral("09:06PM 567455 Oi-11-17")
+                                           << QStringLiteral("09:06PM 567455 01-11-17");
+        QTest::newRow("a small L in a date")
+            << QStringLiteral("21-l1-16 CASH") << QStringLiteral("21-11-16 CASH");
+        QTest::newRow("a space beside a separator")
+            << QStringLiteral("Date : 12-11 -2017 18: 45: 28")
+            << QStringLiteral("Date : 12-11-2017 18: 45: 28");
+        QTest::newRow("year first") << QStringLiteral("2O18/O3/15") << QStringLiteral("2018/03/15");
+        QTest::newRow("spaces on both sides are the print's")
+            << QStringLiteral("10 - 12 - 2017") << QStringLiteral("10 - 12 - 2017");
+        QTest::newRow("no day that exists")
+            << QStringLiteral("32-1O-17") << QStringLiteral("32-1O-17");
+        QTest::newRow("a group without digits")
+            << QStringLiteral("Oil-10-17") << QStringLiteral("Oil-10-17");
+        QTest::newRow("a separator that changes")
+            << QStringLiteral("O1-11/17") << QStringLiteral("O1-11/17");
+        QTest::newRow("two dates")
+            << QStringLiteral("Oi/02/18 - 28/O2/18") << QStringLiteral("01/02/18 - 28/02/18");
+        QTest::newRow("a date as read")
+            << QStringLiteral("Date: 12.1.18") << QStringLiteral("Date: 12.1.18");
+        QTest::newRow("a legal form is not its business")
+            << QStringLiteral("ACME SON BHD") << QStringLiteral("ACME SON BHD");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void datesMended() {
+        QFETCH(QString, read);
+        QFETCH(QString, meant);
+        QCOMPARE(LookAlikes::datesMended(read), meant);
+    }
 };
 
 PAPERLOOM_TEST(TestLookAlikes)
