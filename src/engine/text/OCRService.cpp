@@ -3,6 +3,7 @@
 #include "engine/analysis/FastLineRecognizer.h"
 #include "engine/text/LineChoice.h"
 #include "engine/text/LineFilter.h"
+#include "engine/text/LineReading.h"
 #include "engine/text/LookAlikes.h"
 #include "engine/text/MarkedLines.h"
 #include "engine/text/PageReading.h"
@@ -81,32 +82,52 @@ TesseractEngine& pageEngine() {
                                             TesseractEngine::PageMode::automatic);
 }
 
-// A page being read on a reader thread, in the frame of the image it reads, and the
+// A page being read on the reader threads, in the frame of the image it reads, and the
 // transform from that frame to the page's.
 class RawReading {
 public:
-    // Starts reading `readable`, a copy of `image` prepared for reading. Most pages need no
-    // turn: the page as it stands is read while its tilt is measured on the calling
-    // thread, and read again straightened when it is tilted.
-    RawReading(const QImage& image, const ReadablePage& readable) {
-        const int dpi = scaledResolution(image, readable.scale);
-        const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
-                                        TesseractEngine& engine) {
-            return MarkedLines::withoutMarks(lines, page, dpi, engine);
-        };
-        reading_.emplace(readable.image, dpi, pageEngine, withoutMarks);
+    // Starts reading `readable`, a copy of `image` prepared for reading, whole on one reader
+    // thread or, `byLines`, line by line on all of them. Most pages need no turn: the page
+    // as it stands is read (or its layout looked for) while its tilt is measured on the
+    // calling thread, and again straightened when it is tilted.
+    RawReading(const QImage& image, const ReadablePage& readable, bool byLines)
+        : dpi_(scaledResolution(image, readable.scale)) {
+        start(readable.image, byLines);
         const StraightenedImage upright = straightenText(readable.image);
         if (upright.degrees != 0)
-            reading_.emplace(upright.image, dpi, pageEngine, withoutMarks);
+            start(upright.image, byLines);
         toPage_ = upright.toOriginal * readable.toOriginal;
     }
 
     // The lines read, once; waits for them.
-    QList<TesseractEngine::Line> lines() { return reading_->lines(); }
+    QList<TesseractEngine::Line> lines() {
+        const int dpi = dpi_;
+        const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
+                                        TesseractEngine& engine) {
+            return MarkedLines::withoutMarks(lines, page, dpi, engine);
+        };
+        return byLines_ ? byLines_->lines(withoutMarks) : whole_->lines();
+    }
     const QTransform& toPage() const { return toPage_; }
 
 private:
-    std::optional<PageReading> reading_;
+    void start(const QImage& page, bool byLines) {
+        whole_.reset();
+        byLines_.reset();
+        const int dpi = dpi_;
+        if (byLines)
+            byLines_.emplace(page, dpi, pageEngine);
+        else
+            whole_.emplace(page, dpi, pageEngine,
+                           [dpi](QList<TesseractEngine::Line> lines, const QImage& image,
+                                 TesseractEngine& engine) {
+                               return MarkedLines::withoutMarks(lines, image, dpi, engine);
+                           });
+    }
+
+    int dpi_;
+    std::optional<PageReading> whole_;
+    std::optional<LineReading> byLines_;
     QTransform toPage_;
 };
 
@@ -142,12 +163,15 @@ QList<OCRLine> recognize(const QImage& image) {
     std::future<ReadablePage> secondPage =
         ReaderThreads::compute([image] { return readablePage(image, secondCharacterHeight); });
     const ReadablePage first = readablePage(image);
-    RawReading firstReading(image, first);
     const ReadablePage other = secondPage.get();
-    // No second reading for a page that would be read at the same size again.
+    // A page read twice, at two sizes, has its readings side by side, each whole on a
+    // reader thread of its own. A page read once (one that would be read at the same size
+    // again: e.g. a black-and-white scan) has its lines read side by side instead.
+    const bool twice = other.scale != first.scale;
+    RawReading firstReading(image, first, !twice);
     std::optional<RawReading> secondReading;
-    if (other.scale != first.scale)
-        secondReading.emplace(image, other);
+    if (twice)
+        secondReading.emplace(image, other, false);
     const QDateTime now = QDateTime::currentDateTime();
     QList<OCRLine> lines = linesOf(firstReading, image.size());
     if (secondReading)
@@ -164,7 +188,7 @@ void warmUp() noexcept {
         const QImage image = warmUpImage();
         recognize(image);
         // The fast line readers that orientation detection uses, on their own threads.
-        // (A page is read whole by one reader thread: the others make their engines when
+        // (A page is read by one reader thread, or two: the others make their engines when
         // they are first needed, not while the first pages wait for the warm-up.)
         FastLineRecognizer::warmUp(image);
     } catch (...) {

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QList>
 
-// Text recognition of whole page images. A page is read on one of the reader threads,
-// whose engines are made once and kept (see PageReading). Any number of threads may
-// recognize at once; their pages share the reader threads. Both functions
+// Text recognition of whole page images. A page is read on the reader threads, whose
+// engines are made once and kept (see PageReading and LineReading). Any number of threads
+// may recognize at once; their pages share the reader threads. Both functions
 // block the calling thread for as long as recognition takes: never call them on the GUI
 // thread, nor on a reader thread.
 namespace OCRService {
@@ -25,9 +25,11 @@ namespace OCRService {
 // and a line that forms a date only in the second reading, or a date there that another
 // line of the page shows, is taken from it (see LineChoice); in a line that forms no date
 // either way, look-alike letters and stray spaces that keep a date from forming are
-// mended (see LookAlikes::datesMended). An image without text, and a null image, give no
-// lines. Throws TesseractError when the recognizer cannot start (missing language data
-// for PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
+// mended (see LookAlikes::datesMended). A page that is read once (a black-and-white scan,
+// whose size is not changed) has its lines read side by side instead (see LineReading).
+// An image without text, and a null image, give no lines. Throws TesseractError when the
+// recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails on
+// the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

@@ -20,6 +20,10 @@ public:
     virtual QList<TesseractEngine::Line> recognizeLines(const QImage& image, int dpi,
                                                         const std::atomic<bool>* stop) = 0;
     virtual QList<QRect> lineBoxes(const QImage& image, int dpi) = 0;
+    virtual std::optional<QList<TesseractEngine::LaidOutLine>> layOut(const QImage& image,
+                                                                      int dpi) = 0;
+    virtual TesseractEngine::PieceReading readPiece(const QImage& image, const QRect& area,
+                                                    int dpi) = 0;
     virtual bool setVariable(const char* name, const char* value) = 0;
 };
 

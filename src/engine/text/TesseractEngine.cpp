@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -68,6 +69,16 @@ QList<TesseractEngine::Line> TesseractEngine::recognizeLines(const QImage& image
     return impl_->recognizeLines(image, dpi, stop);
 }
 
+std::optional<QList<TesseractEngine::LaidOutLine>> TesseractEngine::layOut(const QImage& image,
+                                                                           int dpi) {
+    return impl_->layOut(image, dpi);
+}
+
+TesseractEngine::PieceReading TesseractEngine::readPiece(const QImage& image, const QRect& area,
+                                                         int dpi) {
+    return impl_->readPiece(image, area, dpi);
+}
+
 bool TesseractEngine::setVariable(const char* name, const char* value) {
     return impl_->setVariable(name, value);
 }
@@ -89,7 +100,13 @@ QString TesseractEngine::configuredLanguages() {
 TesseractEngine& TesseractEngine::forThisThread(const QString& languages, PageMode mode) {
     thread_local std::map<std::pair<QString, int>, std::unique_ptr<TesseractEngine>> engines;
     auto& slot = engines[{languages, int(mode)}];
-    if (!slot)
+    if (!slot) {
+        // One at a time: loading a model copies its data file several times over (some
+        // 300 MB at once for the Latin-script model), and reader threads making their
+        // engines together ran the memory up by that much each.
+        static std::mutex making;
+        const std::lock_guard lock(making);
         slot = std::make_unique<TesseractEngine>(languages, mode);
+    }
     return *slot;
 }

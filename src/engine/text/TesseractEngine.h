@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TesseractBackend;
@@ -47,6 +48,38 @@ public:
         QList<Word> words;
     };
 
+    // A piece of a text line as the page's layout finds it, before it is read: the line's
+    // words of one kind (mostly all of them), which reading the page whole reads as one.
+    // `area` is the part of the page that reading takes for it: as high and as low as the
+    // line's letters may reach, with a margin, so it may take in ink of the lines next to
+    // it. `blobs` are the boxes of the piece's own blobs of ink.
+    struct Piece {
+        QRect area;
+        QList<QRect> blobs;
+    };
+
+    // A text line of the layout: its box and its pieces, left to right.
+    struct LaidOutLine {
+        QRect box;
+        QList<Piece> pieces;
+    };
+
+    // Where a symbol read from a piece lies among the lines read (line, word) and, for a
+    // letter or digit, its place among its word's letters (-1 for other symbols); its box.
+    struct Symbol {
+        qsizetype line = 0;
+        qsizetype word = 0;
+        qsizetype letter = -1;
+        QRect box;
+    };
+
+    // A piece read as one line: what recognizeLines gives for its area, in the area's
+    // frame, and every symbol of it in reading order.
+    struct PieceReading {
+        QList<Line> lines;
+        QList<Symbol> symbols;
+    };
+
     // Throws TesseractError naming the missing language pack when data is missing.
     TesseractEngine(const QString& languages, PageMode mode);
     ~TesseractEngine();
@@ -63,6 +96,17 @@ public:
     // The boxes of the text lines that the page layout finds, in reading order, without
     // reading them (far quicker than recognizeLines). Throws like recognizeLines.
     QList<QRect> lineBoxes(const QImage& image, int dpi = 300);
+
+    // The page's text lines in reading order as reading it whole finds them, without reading
+    // them (far quicker than recognizeLines). None when the page holds text that only
+    // reading it whole reads: lines turned sideways or upside down, or written from top to
+    // bottom or from right to left. Rules and dotted lines are left out, as reading leaves
+    // them out. Throws like recognizeLines.
+    std::optional<QList<LaidOutLine>> layOut(const QImage& image, int dpi = 300);
+
+    // The area of `image` read as one raw line of text, as reading the page whole reads a
+    // piece. Throws like recognizeLines.
+    PieceReading readPiece(const QImage& image, const QRect& area, int dpi = 300);
 
     // Sets one of Tesseract's parameters for this engine; false for an unknown name.
     bool setVariable(const char* name, const char* value);
