@@ -86,17 +86,22 @@ TesseractEngine& pageEngine() {
 // transform from that frame to the page's.
 class RawReading {
 public:
-    // Starts reading `readable`, a copy of `image` prepared for reading, whole on one reader
-    // thread or, `byLines`, line by line on all of them. Most pages need no turn: the page
-    // as it stands is read (or its layout looked for) while its tilt is measured on the
-    // calling thread, and again straightened when it is tilted.
+    // Starts reading `readable`, a copy of `image` prepared for reading, as it stands:
+    // whole on one reader thread or, `byLines`, line by line on all of them.
     RawReading(const QImage& image, const ReadablePage& readable, bool byLines)
-        : dpi_(scaledResolution(image, readable.scale)) {
-        start(readable.image, byLines);
-        const StraightenedImage upright = straightenText(readable.image);
+        : page_(readable.image), dpi_(scaledResolution(image, readable.scale)),
+          lineByLine_(byLines), toPage_(readable.toOriginal) {
+        start(page_);
+    }
+
+    // Measures the copy's tilt on the calling thread and reads it again straightened when
+    // it is tilted. Most pages need no turn: they are read (or their layout looked for)
+    // meanwhile.
+    void straighten() {
+        const StraightenedImage upright = straightenText(page_);
         if (upright.degrees != 0)
-            start(upright.image, byLines);
-        toPage_ = upright.toOriginal * readable.toOriginal;
+            start(upright.image);
+        toPage_ = upright.toOriginal * toPage_;
     }
 
     // The lines read, once; waits for them.
@@ -111,11 +116,11 @@ public:
     const QTransform& toPage() const { return toPage_; }
 
 private:
-    void start(const QImage& page, bool byLines) {
+    void start(const QImage& page) {
         whole_.reset();
         byLines_.reset();
         const int dpi = dpi_;
-        if (byLines)
+        if (lineByLine_)
             byLines_.emplace(page, dpi, pageEngine);
         else
             whole_.emplace(page, dpi, pageEngine,
@@ -125,10 +130,12 @@ private:
                            });
     }
 
+    QImage page_;
     int dpi_;
+    bool lineByLine_;
+    QTransform toPage_;
     std::optional<PageReading> whole_;
     std::optional<LineReading> byLines_;
-    QTransform toPage_;
 };
 
 QList<OCRLine> linesOf(RawReading& reading, const QSize& page) {
@@ -158,7 +165,7 @@ QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
     // The copy for the second reading is made on a reader thread meanwhile; the calling
-    // thread starts both readings and measures their tilts, so that a page starts no
+    // thread starts both readings and then measures their tilts, so that a page starts no
     // thread of its own.
     std::future<ReadablePage> secondPage =
         ReaderThreads::compute([image] { return readablePage(image, secondCharacterHeight); });
@@ -172,6 +179,9 @@ QList<OCRLine> recognize(const QImage& image) {
     std::optional<RawReading> secondReading;
     if (twice)
         secondReading.emplace(image, other, false);
+    firstReading.straighten();
+    if (secondReading)
+        secondReading->straighten();
     const QDateTime now = QDateTime::currentDateTime();
     QList<OCRLine> lines = linesOf(firstReading, image.size());
     if (secondReading)
