@@ -106,12 +106,7 @@ public:
 
     // The lines read, once; waits for them.
     QList<TesseractEngine::Line> lines() {
-        const int dpi = dpi_;
-        const auto withoutMarks = [dpi](QList<TesseractEngine::Line> lines, const QImage& page,
-                                        TesseractEngine& engine) {
-            return MarkedLines::withoutMarks(lines, page, dpi, engine);
-        };
-        return byLines_ ? byLines_->lines(withoutMarks) : whole_->lines();
+        return byLines_ ? byLines_->lines(withoutMarks()) : whole_->lines();
     }
     const QTransform& toPage() const { return toPage_; }
 
@@ -119,15 +114,18 @@ private:
     void start(const QImage& page) {
         whole_.reset();
         byLines_.reset();
-        const int dpi = dpi_;
         if (lineByLine_)
-            byLines_.emplace(page, dpi, pageEngine);
+            byLines_.emplace(page, dpi_, pageEngine);
         else
-            whole_.emplace(page, dpi, pageEngine,
-                           [dpi](QList<TesseractEngine::Line> lines, const QImage& image,
-                                 TesseractEngine& engine) {
-                               return MarkedLines::withoutMarks(lines, image, dpi, engine);
-                           });
+            whole_.emplace(page, dpi_, pageEngine, withoutMarks());
+    }
+
+    // The lines read, each holding marks read again without them (see MarkedLines).
+    PageReading::Finish withoutMarks() const {
+        return [dpi = dpi_](QList<TesseractEngine::Line> lines, const QImage& page,
+                            TesseractEngine& engine) {
+            return MarkedLines::withoutMarks(lines, page, dpi, engine);
+        };
     }
 
     QImage page_;
