@@ -8,7 +8,6 @@
 #include "engine/text/MarkedLines.h"
 #include "engine/text/PageReading.h"
 #include "engine/text/ReadablePage.h"
-#include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -18,7 +17,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <future>
 #include <optional>
 
 namespace {
@@ -162,13 +160,11 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    // The copy for the second reading is made on a reader thread meanwhile; the calling
-    // thread starts both readings and then measures their tilts, so that a page starts no
-    // thread of its own.
-    std::future<ReadablePage> secondPage =
-        ReaderThreads::compute([image] { return readablePage(image, secondCharacterHeight); });
+    // Both copies are made here, and both readings started before their tilts are
+    // measured: a page starts no thread of its own, and its readings keep to as few
+    // reader threads as read at once (each thread that reads makes its engines).
     const ReadablePage first = readablePage(image);
-    const ReadablePage other = secondPage.get();
+    const ReadablePage other = readablePage(image, secondCharacterHeight);
     // A page read twice, at two sizes, has its readings side by side, each whole on a
     // reader thread of its own. A page read once (one that would be read at the same size
     // again: e.g. a black-and-white scan) has its lines read side by side instead.

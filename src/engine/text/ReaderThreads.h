@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <future>
-#include <memory>
-#include <type_traits>
 
 // The threads that read text: a fixed set that lives as long as the application object,
 // so that the recognizer engines each of them makes on first use
@@ -21,15 +19,5 @@ int count();
 // has ended and holds what it threw. Not to be waited for on a reader thread itself (a
 // job that waits for jobs would wait for ever once all threads wait).
 std::future<void> start(std::function<void()> job);
-
-// Starts `job` on a reader thread like `start`; the future holds what it returned or threw.
-// For work that waits for nothing, so that the caller need not start a thread of its own.
-template <typename Job> std::future<std::invoke_result_t<Job&>> compute(Job job) {
-    using Result = std::invoke_result_t<Job&>;
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
-    std::future<Result> result = task->get_future();
-    start([task] { (*task)(); });
-    return result;
-}
 
 } // namespace ReaderThreads
