@@ -22,10 +22,6 @@ OCRLine cutAtComma(OCRLine line) {
     return line;
 }
 
-double score(const OCRLine& line) {
-    return 12 * line.box.height() + 0.6 * midY(line);
-}
-
 // Whether c may join a group that holds m: similar letter height, close above or
 // below, and overlapping or centred horizontally.
 bool belongsWith(const OCRLine& c, const OCRLine& m) {
@@ -145,6 +141,14 @@ bool isCompanyCandidate(const OCRLine& line) {
            !containsAny(p, addressWords());
 }
 
+bool inNameArea(const OCRLine& line) {
+    return midY(line) > 0.55;
+}
+
+double prominence(const OCRLine& line) {
+    return 12 * line.box.height() + 0.6 * midY(line);
+}
+
 QString clean(const QString& text) {
     const QString trimmed = trimCharacters(firstWords(keptCharacters(text)), u" .,-");
     return leftCharacters(recapitalized(trimmed), maximumNameLength);
@@ -154,14 +158,14 @@ std::optional<QString> company(const QList<OCRLine>& lines) {
     QList<OCRLine> candidates;
     for (const OCRLine& line : lines) {
         const OCRLine cut = cutAtComma(line);
-        if (midY(cut) > 0.55 && isCompanyCandidate(cut))
+        if (inNameArea(cut) && isCompanyCandidate(cut))
             candidates.append(cut);
     }
     if (candidates.isEmpty())
         return std::nullopt;
     const OCRLine* best = &candidates.first();
     for (const OCRLine& c : candidates)
-        if (score(c) > score(*best))
+        if (prominence(c) > prominence(*best))
             best = &c;
     QStringList texts;
     for (const OCRLine& line : sortedTopFirst(grow(*best, candidates)))

@@ -19,6 +19,13 @@ const QStringList& labelWords();
 // colon or address.
 bool isCompanyCandidate(const OCRLine& line);
 
+// Whether a line stands high enough on the page to name the issuer (in the upper 45 %).
+bool inNameArea(const OCRLine& line);
+
+// How prominent a line is as the name: letter size weighs heavily (0.01 of box height
+// counts as much as 0.2 of height on the page). The most prominent candidate is the name.
+double prominence(const OCRLine& line);
+
 // Only letters, numerals, " ", "&", ".", "-" and ","; at most six words and 60
 // characters; all-lower or all-upper text recapitalized. May be empty.
 QString clean(const QString& text);

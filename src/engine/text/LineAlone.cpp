@@ -1,6 +1,9 @@
 #include "engine/text/LineAlone.h"
 
+#include "engine/imaging/GrayView.h"
 #include "engine/text/LineFilter.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <QPainter>
 
@@ -66,10 +69,16 @@ std::optional<Line> read(const QRect& letters, const QList<QRect>& blanks, const
     painter.end();
     const double scale =
         letterHeight > 0 ? std::clamp(letterHeight / std::max(1, letters.height()), 0.25, 4.0) : 1;
-    if (scale != 1)
-        copy = copy.scaled(std::max(3, int(std::lround(copy.width() * scale))),
-                           std::max(3, int(std::lround(copy.height() * scale))),
-                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scale != 1) {
+        // OpenCV's workers, not a thread pool of Qt's that reading would start threads in.
+        QImage scaled(std::max(3, int(std::lround(copy.width() * scale))),
+                      std::max(3, int(std::lround(copy.height() * scale))),
+                      QImage::Format_Grayscale8);
+        cv::Mat target = writableGrayView(scaled);
+        cv::resize(grayView(copy), target, target.size(), 0, 0,
+                   scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
+        copy = scaled;
+    }
     QList<Line> read;
     {
         const SingleLineReading singleLine(engine);

@@ -1,6 +1,7 @@
 #include "engine/text/OCRService.h"
 
 #include "engine/analysis/FastLineRecognizer.h"
+#include "engine/text/HeaderLines.h"
 #include "engine/text/LineChoice.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/LineReading.h"
@@ -86,9 +87,11 @@ class RawReading {
 public:
     // Starts reading `readable`, a copy of `image` prepared for reading, as it stands:
     // whole on one reader thread or, `byLines`, line by line on all of them.
-    RawReading(const QImage& image, const ReadablePage& readable, bool byLines)
+    // `head`: the most prominent lines at the head of a page read whole are read again
+    // (see HeaderLines), for the issuer's name.
+    RawReading(const QImage& image, const ReadablePage& readable, bool byLines, bool head)
         : page_(readable.image), dpi_(scaledResolution(image, readable.scale)),
-          lineByLine_(byLines), toPage_(readable.toOriginal) {
+          lineByLine_(byLines), head_(head), toPage_(readable.toOriginal) {
         start(page_);
     }
 
@@ -104,7 +107,7 @@ public:
 
     // The lines read, once; waits for them.
     QList<TesseractEngine::Line> lines() {
-        return byLines_ ? byLines_->lines(withoutMarks()) : whole_->lines();
+        return byLines_ ? byLines_->lines(finished(false)) : whole_->lines();
     }
     const QTransform& toPage() const { return toPage_; }
 
@@ -115,20 +118,25 @@ private:
         if (lineByLine_)
             byLines_.emplace(page, dpi_, pageEngine);
         else
-            whole_.emplace(page, dpi_, pageEngine, withoutMarks());
+            whole_.emplace(page, dpi_, pageEngine, finished(head_));
     }
 
-    // The lines read, each holding marks read again without them (see MarkedLines).
-    PageReading::Finish withoutMarks() const {
-        return [dpi = dpi_](QList<TesseractEngine::Line> lines, const QImage& page,
-                            TesseractEngine& engine) {
-            return MarkedLines::withoutMarks(lines, page, dpi, engine);
+    // The lines read, each holding marks read again without them (see MarkedLines) and,
+    // `head`, the head's most prominent lines read again (see HeaderLines). The head is
+    // read again only on a page read whole: it is chosen among all of the page's lines,
+    // which a page read line by line hands over one at a time.
+    PageReading::Finish finished(bool head) const {
+        return [dpi = dpi_, head](QList<TesseractEngine::Line> lines, const QImage& page,
+                                  TesseractEngine& engine) {
+            lines = MarkedLines::withoutMarks(lines, page, dpi, engine);
+            return head ? HeaderLines::readAgain(lines, page, dpi, engine) : lines;
         };
     }
 
     QImage page_;
     int dpi_;
     bool lineByLine_;
+    bool head_;
     QTransform toPage_;
     std::optional<PageReading> whole_;
     std::optional<LineReading> byLines_;
@@ -169,10 +177,10 @@ QList<OCRLine> recognize(const QImage& image) {
     // reader thread of its own. A page read once (one that would be read at the same size
     // again: e.g. a black-and-white scan) has its lines read side by side instead.
     const bool twice = other.scale != first.scale;
-    RawReading firstReading(image, first, !twice);
+    RawReading firstReading(image, first, !twice, true);
     std::optional<RawReading> secondReading;
     if (twice)
-        secondReading.emplace(image, other, false);
+        secondReading.emplace(image, other, false, false);
     firstReading.straighten();
     if (secondReading)
         secondReading->straighten();

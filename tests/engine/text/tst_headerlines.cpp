@@ -1,0 +1,180 @@
+#include "common/TestRegistry.h"
+#include "engine/text/HeaderLines.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+using Line = TesseractEngine::Line;
+using Word = TesseractEngine::Word;
+
+constexpr int pixelSize = 30;
+constexpr int left = 60;
+constexpr int pageWidth = 900;
+constexpr int pageHeight = 1000;
+
+QFont printFont() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A receipt-like page: `texts` drawn from the top, one every 60 pixels, the first at
+// `firstBaseline`.
+QImage page(const QStringList& texts, int firstBaseline) {
+    QImage image(pageWidth, pageHeight, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(printFont());
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        painter.drawText(QPointF(left, firstBaseline + 60 * int(i)), texts[i]);
+    painter.end();
+    return image;
+}
+
+// What the recognizer read of `drawn` on the line at `baseline`: its words boxed where
+// they were drawn, read as the words of `read` with `confidence`.
+Line reading(const QString& drawn, const QString& read, int baseline, float confidence) {
+    const QFontMetrics metrics(printFont());
+    const int top = baseline - metrics.capHeight();
+    const QStringList readWords = read.split(QLatin1Char(' '));
+    QList<Word> words;
+    int x = left;
+    const QStringList drawnWords = drawn.split(QLatin1Char(' '));
+    for (qsizetype w = 0; w < drawnWords.size(); ++w) {
+        Word word{readWords.value(w), QRect(), confidence, {}};
+        for (const QChar c : drawnWords[w]) {
+            const QRect letter(x, top, metrics.horizontalAdvance(c), metrics.capHeight());
+            word.letters.append(letter);
+            word.box = word.box.united(letter);
+            x += metrics.horizontalAdvance(c);
+        }
+        x += metrics.horizontalAdvance(QLatin1Char(' '));
+        words.append(word);
+    }
+    Line line{read, QRect(), confidence, words};
+    for (const Word& word : words)
+        line.box = line.box.united(word.box);
+    return line;
+}
+
+// Another reading of the head line drawn at `baseline`: the words of `read`, each boxed
+// where the drawn word of the same index lies; a word of `read` that joins two drawn
+// words ("VALLEYTRADING") is boxed across both.
+Line spelled(const QString& read, int baseline, float confidence);
+
+const QStringList printed{QStringLiteral("GREEN VALLEY TRADING"), QStringLiteral("12 HILL ROAD"),
+                          QStringLiteral("PORT LOUIS"),           QStringLiteral("RECEIPT 4471"),
+                          QStringLiteral("TEA 2 4.50"),           QStringLiteral("CAKE 1 3.20"),
+                          QStringLiteral("MILK 3 2.10"),          QStringLiteral("TOTAL 9.80")};
+
+Line spelled(const QString& read, int baseline, float confidence) {
+    const Line drawn = reading(printed.first(), printed.first(), baseline, confidence);
+    QList<Word> words;
+    qsizetype next = 0;
+    for (const QString& text : read.split(QLatin1Char(' '))) {
+        Word word{text, QRect(), confidence, {}};
+        const qsizetype letters =
+            std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        for (qsizetype covered = 0; covered < letters && next < drawn.words.size(); ++next) {
+            word.box = word.box.united(drawn.words[next].box);
+            word.letters += drawn.words[next].letters;
+            covered += drawn.words[next].text.size();
+        }
+        words.append(word);
+    }
+    Line line{read, QRect(), confidence, words};
+    for (const Word& word : words)
+        line.box = line.box.united(word.box);
+    return line;
+}
+
+TesseractEngine& engine() {
+    return TesseractEngine::forThisThread(QStringLiteral("eng"),
+                                          TesseractEngine::PageMode::automatic);
+}
+
+} // namespace
+
+class TestHeaderLines : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What two other readings of a line read alike where one of its words lies replaces
+    // that word; a word they read differently, or that either reads across two words,
+    // or not at all, stays as it was.
+    void votesWordByWord_data() {
+        QTest::addColumn<QString>("alone");
+        QTest::addColumn<QString>("larger");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both read it alike")
+            << QStringLiteral("GREEN VALLEY TRAOING") << QStringLiteral("GREEN VALLEY TRADING")
+            << QStringLiteral("GREEN VALLEY TRAOING");
+        QTest::newRow("they differ")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALIEY TRADINC")
+            << QStringLiteral("GREEN VAILEY TRAOING");
+        QTest::newRow("one reads two words as one")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEYTRADING")
+            << QStringLiteral("GREEN VAILEY TRAOING");
+        QTest::newRow("other punctuation only")
+            << QStringLiteral("GREEN. VAILEY TRAOING") << QStringLiteral("GREEN. VAILEY TRAOING")
+            << QStringLiteral("GREEN VAILEY TRAOING");
+        QTest::newRow("alike with the page")
+            << QStringLiteral("GREEN VAILEY TRAOING") << QStringLiteral("GREEN VAILEY TRAOING")
+            << QStringLiteral("GREEN VAILEY TRAOING");
+    }
+    void votesWordByWord() {
+        QFETCH(QString, alone);
+        QFETCH(QString, larger);
+        QFETCH(QString, expected);
+        const Line line =
+            reading(printed.first(), QStringLiteral("GREEN VAILEY TRAOING"), 80, 0.6f);
+        const Line voted =
+            HeaderLines::voted(line, spelled(alone, 80, 0.9f), spelled(larger, 80, 0.8f));
+        QCOMPARE(voted.text, expected);
+        QCOMPARE(voted.box, line.box);
+    }
+
+    // A misread line at the head of the page, where the issuer's name stands, is read
+    // again by itself and put to the vote; lines further down are left as they were read.
+    void readsTheHeadAgain_data() {
+        QTest::addColumn<int>("firstBaseline");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("head misread") << 80 << printed.first();
+        QTest::newRow("name below the head") << 620 << QStringLiteral("GREEN VAILEY TRAOING");
+    }
+    void readsTheHeadAgain() {
+        QFETCH(int, firstBaseline);
+        QFETCH(QString, expected);
+        QList<Line> lines;
+        lines.append(
+            reading(printed.first(), QStringLiteral("GREEN VAILEY TRAOING"), firstBaseline, 0.9f));
+        const int body = firstBaseline < pageHeight / 2 ? int(printed.size()) : 3;
+        for (qsizetype i = 1; i < body; ++i)
+            lines.append(reading(printed[i], printed[i], firstBaseline + 60 * int(i), 0.9f));
+        const QList<Line> result =
+            HeaderLines::readAgain(lines, page(printed.mid(0, body), firstBaseline), 300, engine());
+        QCOMPARE(result.size(), lines.size());
+        QCOMPARE(result.first().text, expected);
+        QVERIFY(lines.first().box.adjusted(-4, -4, 4, 4).contains(result.first().box));
+        for (qsizetype i = 1; i < result.size(); ++i)
+            QCOMPARE(result[i].text, lines[i].text);
+    }
+
+    // No lines, or a page without pixels, give back what was read.
+    void emptyInput() {
+        QVERIFY(HeaderLines::readAgain({}, page(printed, 80), 300, engine()).isEmpty());
+        const Line line = reading(printed.first(), printed.first(), 80, 0.5f);
+        const QList<Line> result = HeaderLines::readAgain({line}, QImage(), 300, engine());
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.first().text, line.text);
+    }
+};
+
+PAPERLOOM_TEST(TestHeaderLines)
+#include "tst_headerlines.moc"
