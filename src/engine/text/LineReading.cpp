@@ -97,7 +97,6 @@ struct LineReading::State {
     EngineOf engineOf;
     // Set by the layout job; none for a page that is read whole.
     std::optional<QList<TesseractEngine::LaidOutLine>> layout;
-    std::future<void> found;
 };
 
 LineReading::LineReading(const QImage& page, int dpi, EngineOf engineOf)
@@ -106,7 +105,7 @@ LineReading::LineReading(const QImage& page, int dpi, EngineOf engineOf)
     state_->dpi = dpi;
     state_->engineOf = std::move(engineOf);
     // The job holds the state, so that a reading dropped before its end ends on its own.
-    state_->found = ReaderThreads::start(
+    found_ = ReaderThreads::start(
         [state = state_] { state->layout = state->engineOf().layOut(state->page, state->dpi); });
 }
 
@@ -114,7 +113,7 @@ LineReading::~LineReading() = default;
 
 QList<Line> LineReading::lines(const Finish& finish) {
     State& state = *state_;
-    state.found.get();
+    found_.get();
     if (!state.layout)
         return PageReading(state.page, state.dpi, state.engineOf, finish).lines();
     if (state.layout->isEmpty())

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 
+#include <future>
 #include <memory>
 
 // A page read line by line, its lines side by side on the reader threads (see
@@ -44,4 +45,7 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
+    // Not in the state: the job holds the state, and the future's shared state holds the
+    // job, so a future in the state would keep both for ever once the reading is dropped.
+    std::future<void> found_;
 };
