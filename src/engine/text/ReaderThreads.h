@@ -15,9 +15,11 @@ namespace ReaderThreads {
 // them a scan of 40 pages took 1.9 GB.
 int count();
 
-// Starts `job` on a reader thread and returns at once; the future is ready when the job
-// has ended and holds what it threw. Not to be waited for on a reader thread itself (a
-// job that waits for jobs would wait for ever once all threads wait).
+// Starts `job` on a reader thread and returns at once: on the one that became free last
+// (likeliest to have its engines made), else on a new one, else when one is free. The
+// future is ready when the job has ended, its thread already free again, and holds what it
+// threw. Not to be waited for on a reader thread itself (a job that waits for jobs would
+// wait for ever once all threads wait).
 std::future<void> start(std::function<void()> job);
 
 } // namespace ReaderThreads
