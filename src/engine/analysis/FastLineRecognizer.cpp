@@ -140,7 +140,7 @@ FastLineRecognizer::recognizeTurns(const QImage& picture, const Settled& settled
     return lines;
 }
 
-void FastLineRecognizer::warmUp(const QImage& picture) {
+std::array<std::future<void>, 4> FastLineRecognizer::startWarmUp(const QImage& picture) {
     // Each task waits until all four have started, so that no thread takes two of them.
     auto started = std::make_shared<std::latch>(4);
     std::array<std::future<void>, 4> done;
@@ -152,6 +152,5 @@ void FastLineRecognizer::warmUp(const QImage& picture) {
         future = task->get_future();
         turnPool().start([task] { (*task)(); });
     }
-    for (auto& future : done)
-        future.get();
+    return done;
 }

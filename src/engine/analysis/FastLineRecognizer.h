@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 
 // A recognized line for scoring: its text and the recognizer's confidence 0…1.
 struct RecognizedText {
@@ -63,7 +64,8 @@ public:
     static QList<RecognizedText> recognize(const QImage& picture,
                                            const std::atomic<bool>* stop = nullptr);
 
-    // Reads `picture` once on each of the four threads, so that every thread's engine is
-    // loaded before the first page is turned. Blocks until all four are done.
-    static void warmUp(const QImage& picture);
+    // Starts reading `picture` once on each of the four threads, so that every thread's
+    // engine is loaded before the first page is turned, and returns at once; each future is
+    // ready when its reading is done.
+    static std::array<std::future<void>, 4> startWarmUp(const QImage& picture);
 };

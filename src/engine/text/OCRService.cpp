@@ -17,7 +17,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <future>
 #include <optional>
 
 namespace {
@@ -198,11 +200,15 @@ QList<OCRLine> recognize(const QImage& image) {
 void warmUp() noexcept {
     try {
         const QImage image = warmUpImage();
+        // The fast line readers that orientation detection uses, on their own threads,
+        // while a reader thread makes the engine that reads pages: loading that one's
+        // models takes the longest. (A page is read by one reader thread, or two: the
+        // others make their engines when they are first needed, not while the first pages
+        // wait for the warm-up.)
+        std::array<std::future<void>, 4> fastReaders = FastLineRecognizer::startWarmUp(image);
         recognize(image);
-        // The fast line readers that orientation detection uses, on their own threads.
-        // (A page is read by one reader thread, or two: the others make their engines when
-        // they are first needed, not while the first pages wait for the warm-up.)
-        FastLineRecognizer::warmUp(image);
+        for (std::future<void>& reader : fastReaders)
+            reader.wait();
     } catch (...) {
         // Warming up is best effort; a real recognition reports the problem.
     }

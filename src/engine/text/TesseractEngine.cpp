@@ -46,6 +46,17 @@ QString missingPackMessage(const QStringList& missing) {
            packages.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
+// Engines of the same languages are made one at a time: loading a model copies its data
+// file several times over (some 300 MB at once for the Latin-script model), and reader
+// threads making their engines together ran the memory up by that much each. Engines of
+// other languages (e.g. the orientation readers' small model) load meanwhile.
+std::mutex& makingLock(const QString& languages) {
+    static std::mutex locks;
+    static std::map<QString, std::mutex> making;
+    const std::lock_guard lock(locks);
+    return making[languages];
+}
+
 } // namespace
 
 TesseractEngine::TesseractEngine(const QString& languages, PageMode mode)
@@ -101,11 +112,7 @@ TesseractEngine& TesseractEngine::forThisThread(const QString& languages, PageMo
     thread_local std::map<std::pair<QString, int>, std::unique_ptr<TesseractEngine>> engines;
     auto& slot = engines[{languages, int(mode)}];
     if (!slot) {
-        // One at a time: loading a model copies its data file several times over (some
-        // 300 MB at once for the Latin-script model), and reader threads making their
-        // engines together ran the memory up by that much each.
-        static std::mutex making;
-        const std::lock_guard lock(making);
+        const std::lock_guard lock(makingLock(languages));
         slot = std::make_unique<TesseractEngine>(languages, mode);
     }
     return *slot;
