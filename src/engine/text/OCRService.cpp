@@ -173,8 +173,10 @@ QList<OCRLine> recognize(const QImage& image) {
     // Both copies are made here, and both readings started before their tilts are
     // measured: a page starts no thread of its own, and its readings keep to as few
     // reader threads as read at once (each thread that reads makes its engines).
-    const ReadablePage first = readablePage(image);
-    const ReadablePage other = readablePage(image, secondCharacterHeight);
+    const QList<ReadablePage> copies =
+        readablePages(image, {readableCharacterHeight, secondCharacterHeight});
+    const ReadablePage& first = copies.first();
+    const ReadablePage& other = copies.last();
     // A page read twice, at two sizes, has its readings side by side, each whole on a
     // reader thread of its own. A page read once (one that would be read at the same size
     // again: e.g. a black-and-white scan) has its lines read side by side instead.

@@ -131,19 +131,43 @@ std::optional<double> characterHeight(const QImage& gray) {
     return double(heights[heights.size() / 2]) / shrink;
 }
 
-ReadablePage readablePage(const QImage& image, double targetHeight) {
-    if (isBilevel(image))
-        return {image, QTransform(), 1};
+QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targetHeights) {
+    QList<ReadablePage> pages;
+    if (isBilevel(image)) {
+        pages.fill({image, QTransform(), 1}, targetHeights.size());
+        return pages;
+    }
     const QImage gray = grayOnWhite(image);
     const std::optional<double> height = characterHeight(gray);
-    if (!height)
-        return {gray, QTransform(), 1};
+    if (!height) {
+        pages.fill({gray, QTransform(), 1}, targetHeights.size());
+        return pages;
+    }
     const cv::Mat pixels = flattened(grayView(gray), *height);
-    const double scale = std::clamp(targetHeight / *height, 0.25, 4.0);
-    if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
-        return {withThinStrokesStrengthened(grayImage(pixels), *height), QTransform(), 1};
-    const cv::Mat scaled = resizedBy(pixels, scale);
-    const double sx = double(pixels.cols) / scaled.cols, sy = double(pixels.rows) / scaled.rows;
-    return {withThinStrokesStrengthened(grayImage(scaled), *height / sx),
-            QTransform::fromScale(sx, sy), 1 / sx};
+    QList<double> scales;
+    for (const double targetHeight : targetHeights) {
+        double scale = std::clamp(targetHeight / *height, 0.25, 4.0);
+        if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
+            scale = 1;
+        // Two heights that come to the same scale share their copy.
+        if (const qsizetype same = scales.indexOf(scale); same >= 0) {
+            const ReadablePage shared = pages.at(same);
+            pages.append(shared);
+        } else if (scale == 1) {
+            pages.append(
+                {withThinStrokesStrengthened(grayImage(pixels), *height), QTransform(), 1});
+        } else {
+            const cv::Mat scaled = resizedBy(pixels, scale);
+            const double sx = double(pixels.cols) / scaled.cols;
+            const double sy = double(pixels.rows) / scaled.rows;
+            pages.append({withThinStrokesStrengthened(grayImage(scaled), *height / sx),
+                          QTransform::fromScale(sx, sy), 1 / sx});
+        }
+        scales.append(scale);
+    }
+    return pages;
+}
+
+ReadablePage readablePage(const QImage& image, double targetHeight) {
+    return readablePages(image, {targetHeight}).first();
 }

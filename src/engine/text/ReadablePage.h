@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QTransform>
 
 #include <optional>
@@ -25,3 +26,8 @@ inline constexpr double readableCharacterHeight = 25;
 // The page prepared for reading (see ReadablePage), its characters scaled to about
 // `targetHeight` pixels. Transparent parts read as white paper. Pure function, any thread.
 ReadablePage readablePage(const QImage& image, double targetHeight = readableCharacterHeight);
+
+// The page prepared for reading at each of `targetHeights`, in their order, as
+// readablePage prepares it for each: its characters measured and its shading divided out
+// once for all of them. Pure function, any thread.
+QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targetHeights);

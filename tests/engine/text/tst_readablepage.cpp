@@ -59,6 +59,34 @@ private Q_SLOTS:
                  qPrintable(QString::number(box.top())));
     }
 
+    // Copies prepared together for several heights are those prepared for each alone: made
+    // larger, smaller, or left at the page's size (also twice), and for a blank page.
+    void severalHeightsAsEachAlone_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QList<double>>("heights");
+        QTest::newRow("enlarged twice") << 14 << QList<double>{25, 28};
+        QTest::newRow("reduced twice") << 90 << QList<double>{25, 28};
+        QTest::newRow("as it is twice, then enlarged") << 45 << QList<double>{25, 26, 40};
+        QTest::newRow("the same height twice") << 20 << QList<double>{25, 25};
+        QTest::newRow("blank") << 0 << QList<double>{25, 28};
+    }
+    void severalHeightsAsEachAlone() {
+        QFETCH(int, pixelSize);
+        QFETCH(QList<double>, heights);
+        const QImage page = pixelSize > 0
+                                ? fixtures::textPage(QSize(pixelSize * 25, pixelSize * 30),
+                                                     fixtures::proseLines(10), pixelSize)
+                                : fixtures::textPage(QSize(500, 600), {}, 20);
+        const QList<ReadablePage> together = readablePages(page, heights);
+        QCOMPARE(together.size(), heights.size());
+        for (qsizetype i = 0; i < heights.size(); ++i) {
+            const ReadablePage alone = readablePage(page, heights[i]);
+            QCOMPARE(together[i].scale, alone.scale);
+            QCOMPARE(together[i].toOriginal, alone.toOriginal);
+            QCOMPARE(together[i].image, alone.image);
+        }
+    }
+
     // A page without enough ink to measure is read as it is.
     void blankPageIsLeftAlone() {
         QImage blank(400, 300, QImage::Format_Grayscale8);
