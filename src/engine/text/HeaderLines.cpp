@@ -3,8 +3,12 @@
 #include "engine/naming/CompanyName.h"
 #include "engine/text/LineAlone.h"
 #include "engine/text/LineFilter.h"
+#include "engine/text/ReaderThreads.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -81,7 +85,7 @@ Line voted(const Line& line, const Line& alone, const Line& larger) {
     return changed ? LineFilter::lineOf(words) : line;
 }
 
-QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, TesseractEngine& engine) {
+QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const EngineOf& engineOf) {
     if (lines.isEmpty() || image.isNull())
         return lines;
     QList<Line> boxed = lines;
@@ -101,16 +105,34 @@ QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, Tesseract
     std::stable_sort(prominent.begin(), prominent.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     prominent.resize(std::min(prominent.size(), size_t(readAgainCount)));
-    for (const auto& [prominence, i] : prominent) {
-        const QRect letters = LineFilter::letterBox(lines[i]);
-        const std::optional<Line> alone = LineAlone::read(letters, {}, image, dpi, engine);
-        if (!alone)
+    // Each line's two readings side by side, each on a reader thread; all of them are
+    // waited for, also when one fails, as they read what this call holds.
+    std::vector<std::optional<Line>> alone(prominent.size()), larger(prominent.size());
+    std::vector<std::future<void>> readings;
+    for (size_t k = 0; k < prominent.size(); ++k) {
+        const QRect letters = LineFilter::letterBox(lines[prominent[k].second]);
+        readings.push_back(ReaderThreads::start(
+            [&, letters, k] { alone[k] = LineAlone::read(letters, {}, image, dpi, engineOf()); }));
+        readings.push_back(ReaderThreads::start([&, letters, k] {
+            larger[k] = LineAlone::read(letters, {}, image, dpi, engineOf(), largerLetterHeight);
+        }));
+    }
+    std::exception_ptr failure;
+    for (std::future<void>& reading : readings) {
+        try {
+            reading.get();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    for (size_t k = 0; k < prominent.size(); ++k) {
+        if (!alone[k] || !larger[k])
             continue;
-        const std::optional<Line> larger =
-            LineAlone::read(letters, {}, image, dpi, engine, largerLetterHeight);
-        if (!larger)
-            continue;
-        const Line chosen = voted(lines[i], *alone, *larger);
+        const qsizetype i = prominent[k].second;
+        const Line chosen = voted(lines[i], *alone[k], *larger[k]);
         if (!isNoise(chosen))
             lines[i] = chosen;
     }

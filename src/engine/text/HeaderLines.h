@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
+
 // The lines at the head of a page, where the issuer's name stands, read twice more by
 // themselves (see LineAlone): as they stand and with larger letters. The page's reading
 // misreads letters of a name set in large, bold, faint or dot-matrix print, and which
@@ -28,11 +30,15 @@ inline constexpr double largerLetterHeight = 36;
 TesseractEngine::Line voted(const TesseractEngine::Line& line, const TesseractEngine::Line& alone,
                             const TesseractEngine::Line& larger);
 
-// The lines as read from `image` by `engine`, with the head's most prominent lines read
-// again and put to the vote (see voted); a line that the vote would make noise is left as
-// it was. `dpi` as for TesseractEngine::recognizeLines. Throws like
-// TesseractEngine::recognizeLines.
+// The engine a reader thread reads with; called on that thread.
+using EngineOf = std::function<TesseractEngine&()>;
+
+// The lines as read from `image`, with the head's most prominent lines read again and put
+// to the vote (see voted); a line that the vote would make noise is left as it was. The
+// lines' readings run side by side on the reader threads (see ReaderThreads), each with
+// its thread's engine from `engineOf`: not to be called on a reader thread. `dpi` as for
+// TesseractEngine::recognizeLines. Throws like TesseractEngine::recognizeLines.
 QList<TesseractEngine::Line> readAgain(QList<TesseractEngine::Line> lines, const QImage& image,
-                                       int dpi, TesseractEngine& engine);
+                                       int dpi, const EngineOf& engineOf);
 
 } // namespace HeaderLines

@@ -1,6 +1,5 @@
 #include "engine/text/LineReading.h"
 
-#include "engine/text/PageReading.h"
 #include "engine/text/PieceFit.h"
 #include "engine/text/ReaderThreads.h"
 
@@ -8,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -32,14 +30,19 @@ std::optional<Line> readLine(const QImage& page, int dpi,
     return PieceFit::joined(pieces, laidOut.box);
 }
 
-// The lines of one page being read: whichever reader thread is ready takes the next.
-struct Lines {
+} // namespace
+
+// The page being read: its layout once found, then its lines, which whichever reader
+// thread is ready takes the next of.
+struct LineReading::State {
     QImage page;
     int dpi = 300;
-    LineReading::EngineOf engineOf;
-    LineReading::Finish finish;
+    EngineOf engineOf;
+    Finish finish;
+    std::atomic<bool> dropped{false};
+
     QList<TesseractEngine::LaidOutLine> laidOut;
-    std::vector<QList<Line>> read;
+    std::vector<QList<Line>> read; // per line of the layout, or the page read whole
     std::atomic<qsizetype> next{0};
 
     std::mutex mutex;
@@ -48,6 +51,32 @@ struct Lines {
     int takers = 0;              // threads that may still read lines
     std::exception_ptr failure;  // the first line that failed
     std::exception_ptr noEngine; // why a thread could not make its engine
+
+    // Finds the layout with the thread's engine and reads the lines with the reader threads,
+    // or reads the page whole where only that reads its layout. Runs on a reader thread.
+    void lookForLayout(const std::shared_ptr<State>& self) {
+        if (dropped)
+            return;
+        TesseractEngine& engine = engineOf();
+        std::optional<QList<TesseractEngine::LaidOutLine>> layout = engine.layOut(page, dpi);
+        if (!layout) {
+            read.push_back(finish(engine.recognizeLines(page, dpi), page, engine));
+            return;
+        }
+        laidOut = std::move(*layout);
+        read.resize(size_t(laidOut.size()));
+        {
+            const std::lock_guard lock(mutex);
+            left = laidOut.size();
+            takers = int(std::min<qsizetype>(ReaderThreads::count(), laidOut.size()));
+        }
+        // This thread takes lines too; a thread still making its engine when the lines are
+        // read is not waited for: the job holds the state, and it finds none left.
+        for (int i = 1; i < takers; ++i)
+            ReaderThreads::start([self] { self->take(); });
+        if (takers > 0)
+            take(engine);
+    }
 
     // Reads lines until none is left; the thread's engine is made first.
     void take() {
@@ -62,11 +91,15 @@ struct Lines {
             changed.notify_all();
             return;
         }
-        for (qsizetype i = next++; i < laidOut.size(); i = next++) {
+        take(*engine);
+    }
+
+    void take(TesseractEngine& engine) {
+        for (qsizetype i = next++; i < laidOut.size() && !dropped; i = next++) {
             std::exception_ptr failed;
             try {
-                if (std::optional<Line> line = readLine(page, dpi, laidOut.at(i), *engine))
-                    read[size_t(i)] = finish({std::move(*line)}, page, *engine);
+                if (std::optional<Line> line = readLine(page, dpi, laidOut.at(i), engine))
+                    read[size_t(i)] = finish({std::move(*line)}, page, engine);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -89,51 +122,26 @@ struct Lines {
     }
 };
 
-} // namespace
-
-struct LineReading::State {
-    QImage page;
-    int dpi = 300;
-    EngineOf engineOf;
-    // Set by the layout job; none for a page that is read whole.
-    std::optional<QList<TesseractEngine::LaidOutLine>> layout;
-};
-
-LineReading::LineReading(const QImage& page, int dpi, EngineOf engineOf)
+LineReading::LineReading(const QImage& page, int dpi, EngineOf engineOf, Finish finish)
     : state_(std::make_shared<State>()) {
     state_->page = page;
     state_->dpi = dpi;
     state_->engineOf = std::move(engineOf);
+    state_->finish = std::move(finish);
     // The job holds the state, so that a reading dropped before its end ends on its own.
-    found_ = ReaderThreads::start(
-        [state = state_] { state->layout = state->engineOf().layOut(state->page, state->dpi); });
+    found_ = ReaderThreads::start([state = state_] { state->lookForLayout(state); });
 }
 
-LineReading::~LineReading() = default;
+LineReading::~LineReading() {
+    state_->dropped = true;
+}
 
-QList<Line> LineReading::lines(const Finish& finish) {
+QList<TesseractEngine::Line> LineReading::lines() {
     State& state = *state_;
     found_.get();
-    if (!state.layout)
-        return PageReading(state.page, state.dpi, state.engineOf, finish).lines();
-    if (state.layout->isEmpty())
-        return {};
-    auto lines = std::make_shared<Lines>();
-    lines->page = state.page;
-    lines->dpi = state.dpi;
-    lines->engineOf = state.engineOf;
-    lines->finish = finish;
-    lines->laidOut = std::move(*state.layout);
-    lines->read.resize(size_t(lines->laidOut.size()));
-    lines->left = lines->laidOut.size();
-    lines->takers = int(std::min<qsizetype>(ReaderThreads::count(), lines->laidOut.size()));
-    // A thread still making its engine when the lines are read is not waited for: the job
-    // holds the lines, and it finds none left.
-    for (int i = 0; i < lines->takers; ++i)
-        ReaderThreads::start([lines] { lines->take(); });
-    lines->wait();
+    state.wait();
     QList<Line> result;
-    for (const QList<Line>& part : lines->read)
+    for (const QList<Line>& part : state.read)
         result.append(part);
     return result;
 }

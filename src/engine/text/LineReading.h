@@ -18,6 +18,8 @@
 // with several languages, Tesseract tries on each piece first the language that read the
 // piece before it, and a piece read by itself starts with the first language.
 //
+// The lines are read from the moment the layout is found, whether or not the caller
+// waits for them yet: two pages (or two copies of one) read at once share the threads.
 // Each reader thread takes lines once its engine is made: a thread that has still to make
 // its engine makes it and leaves the lines to the threads that are ready, so that the first
 // pages do not wait for every thread's engine.
@@ -28,19 +30,19 @@ public:
     using EngineOf = PageReading::EngineOf;
     using Finish = PageReading::Finish;
 
-    // Starts looking for the page's layout on a reader thread, so that the caller can do
-    // other work meanwhile. The object may be dropped before the layout is found: the
-    // reader thread then finishes it for nothing.
-    LineReading(const QImage& page, int dpi, EngineOf engineOf);
+    // Starts looking for the page's layout on a reader thread, then reading its lines, so
+    // that the caller can do other work meanwhile. The object may be dropped before its
+    // end: no more of its lines are then read.
+    LineReading(const QImage& page, int dpi, EngineOf engineOf, Finish finish);
     ~LineReading();
     LineReading(const LineReading&) = delete;
     LineReading& operator=(const LineReading&) = delete;
 
     // The page's lines in reading order, as TesseractEngine::recognizeLines gives them, each
     // passed through `finish`. A page whose layout only reading it whole reads (see
-    // TesseractEngine::layOut) is read whole by one engine. Blocks the calling thread,
-    // which must not be a reader thread. Throws like recognizeLines.
-    QList<TesseractEngine::Line> lines(const Finish& finish);
+    // TesseractEngine::layOut) is read whole by one engine. Waits for them, once: blocks the
+    // calling thread, which must not be a reader thread. Throws like recognizeLines.
+    QList<TesseractEngine::Line> lines();
 
 private:
     struct State;

@@ -89,8 +89,8 @@ class RawReading {
 public:
     // Starts reading `readable`, a copy of `image` prepared for reading, as it stands:
     // whole on one reader thread or, `byLines`, line by line on all of them.
-    // `head`: the most prominent lines at the head of a page read whole are read again
-    // (see HeaderLines), for the issuer's name.
+    // `head`: the most prominent lines at the head of the page are read again (see
+    // HeaderLines), for the issuer's name.
     RawReading(const QImage& image, const ReadablePage& readable, bool byLines, bool head)
         : page_(readable.image), dpi_(scaledResolution(image, readable.scale)),
           lineByLine_(byLines), head_(head), toPage_(readable.toOriginal) {
@@ -107,35 +107,35 @@ public:
         toPage_ = upright.toOriginal * toPage_;
     }
 
-    // The lines read, once; waits for them.
+    // The lines read, once; waits for them. The head is read again once all of the
+    // page's lines are there: it is chosen among them.
     QList<TesseractEngine::Line> lines() {
-        return byLines_ ? byLines_->lines(finished(false)) : whole_->lines();
+        QList<TesseractEngine::Line> lines = byLines_ ? byLines_->lines() : whole_->lines();
+        return head_ ? HeaderLines::readAgain(std::move(lines), read_, dpi_, pageEngine) : lines;
     }
     const QTransform& toPage() const { return toPage_; }
 
 private:
     void start(const QImage& page) {
+        read_ = page;
         whole_.reset();
         byLines_.reset();
         if (lineByLine_)
-            byLines_.emplace(page, dpi_, pageEngine);
+            byLines_.emplace(page, dpi_, pageEngine, withoutMarks(dpi_));
         else
-            whole_.emplace(page, dpi_, pageEngine, finished(head_));
+            whole_.emplace(page, dpi_, pageEngine, withoutMarks(dpi_));
     }
 
-    // The lines read, each holding marks read again without them (see MarkedLines) and,
-    // `head`, the head's most prominent lines read again (see HeaderLines). The head is
-    // read again only on a page read whole: it is chosen among all of the page's lines,
-    // which a page read line by line hands over one at a time.
-    PageReading::Finish finished(bool head) const {
-        return [dpi = dpi_, head](QList<TesseractEngine::Line> lines, const QImage& page,
-                                  TesseractEngine& engine) {
-            lines = MarkedLines::withoutMarks(lines, page, dpi, engine);
-            return head ? HeaderLines::readAgain(lines, page, dpi, engine) : lines;
+    // The lines read, each holding marks read again without them (see MarkedLines).
+    static PageReading::Finish withoutMarks(int dpi) {
+        return [dpi](const QList<TesseractEngine::Line>& lines, const QImage& page,
+                     TesseractEngine& engine) {
+            return MarkedLines::withoutMarks(lines, page, dpi, engine);
         };
     }
 
     QImage page_;
+    QImage read_; // the copy being read: the page, or the page straightened
     int dpi_;
     bool lineByLine_;
     bool head_;
@@ -181,7 +181,7 @@ QList<OCRLine> recognize(const QImage& image) {
     // reader thread of its own. A page read once (one that would be read at the same size
     // again: e.g. a black-and-white scan) has its lines read side by side instead.
     const bool twice = other.scale != first.scale;
-    RawReading firstReading(image, first, !twice, true);
+    RawReading firstReading(image, first, !twice, twice);
     std::optional<RawReading> secondReading;
     if (twice)
         secondReading.emplace(image, other, false, false);

@@ -2,6 +2,7 @@
 
 #include "engine/text/ReaderThreads.h"
 
+#include <atomic>
 #include <future>
 
 struct PageReading::State {
@@ -9,6 +10,7 @@ struct PageReading::State {
     int dpi = 300;
     EngineOf engineOf;
     Finish finish;
+    std::atomic<bool> dropped{false};
     QList<TesseractEngine::Line> lines;
 };
 
@@ -21,12 +23,14 @@ PageReading::PageReading(const QImage& page, int dpi, EngineOf engineOf, Finish 
     // The job holds the state, so that a reading dropped before its end ends on its own.
     read_ = ReaderThreads::start([state = state_] {
         TesseractEngine& engine = state->engineOf();
-        state->lines =
-            state->finish(engine.recognizeLines(state->page, state->dpi), state->page, engine);
+        state->lines = state->finish(
+            engine.recognizeLines(state->page, state->dpi, &state->dropped), state->page, engine);
     });
 }
 
-PageReading::~PageReading() = default;
+PageReading::~PageReading() {
+    state_->dropped = true;
+}
 
 QList<TesseractEngine::Line> PageReading::lines() {
     read_.get();

@@ -12,7 +12,7 @@
 // One page read whole on a reader thread (see ReaderThreads) by that thread's warm
 // engine, from the moment it is asked for, so that the caller can go on meanwhile: e.g.
 // measure whether the page needs turning while the page as it stands is read. A reading
-// that turns out not to be needed is dropped; its thread finishes it for nothing.
+// that turns out not to be needed is dropped: its thread ends it at the next word.
 class PageReading {
 public:
     // The engine a reader thread reads with; called on that thread.

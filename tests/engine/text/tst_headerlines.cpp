@@ -158,7 +158,7 @@ private Q_SLOTS:
         for (qsizetype i = 1; i < body; ++i)
             lines.append(reading(printed[i], printed[i], firstBaseline + 60 * int(i), 0.9f));
         const QList<Line> result =
-            HeaderLines::readAgain(lines, page(printed.mid(0, body), firstBaseline), 300, engine());
+            HeaderLines::readAgain(lines, page(printed.mid(0, body), firstBaseline), 300, engine);
         QCOMPARE(result.size(), lines.size());
         QCOMPARE(result.first().text, expected);
         QVERIFY(lines.first().box.adjusted(-4, -4, 4, 4).contains(result.first().box));
@@ -168,9 +168,9 @@ private Q_SLOTS:
 
     // No lines, or a page without pixels, give back what was read.
     void emptyInput() {
-        QVERIFY(HeaderLines::readAgain({}, page(printed, 80), 300, engine()).isEmpty());
+        QVERIFY(HeaderLines::readAgain({}, page(printed, 80), 300, engine).isEmpty());
         const Line line = reading(printed.first(), printed.first(), 80, 0.5f);
-        const QList<Line> result = HeaderLines::readAgain({line}, QImage(), 300, engine());
+        const QList<Line> result = HeaderLines::readAgain({line}, QImage(), 300, engine);
         QCOMPARE(result.size(), 1);
         QCOMPARE(result.first().text, line.text);
     }

@@ -1,10 +1,16 @@
 #include "common/TestRegistry.h"
 #include "engine/text/LineReading.h"
+#include "engine/text/ReaderThreads.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QTest>
 #include <QTransform>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -78,8 +84,9 @@ TesseractEngine& englishEngine() {
 }
 
 QList<Line> readByLines(const QImage& page) {
-    return LineReading(page, 300, englishEngine)
-        .lines([](QList<Line> lines, const QImage&, TesseractEngine&) { return lines; });
+    return LineReading(page, 300, englishEngine,
+                       [](QList<Line> lines, const QImage&, TesseractEngine&) { return lines; })
+        .lines();
 }
 
 } // namespace
@@ -133,14 +140,39 @@ private Q_SLOTS:
         const QImage page = crowdedPage();
         std::atomic<int> finished{0};
         const QList<Line> lines =
-            LineReading(page, 300, englishEngine)
-                .lines([&](QList<Line> read, const QImage& from, TesseractEngine&) {
-                    if (from.size() == page.size())
-                        finished += int(read.size());
-                    return read;
-                });
+            LineReading(page, 300, englishEngine,
+                        [&](QList<Line> read, const QImage& from, TesseractEngine&) {
+                            if (from.size() == page.size())
+                                finished += int(read.size());
+                            return read;
+                        })
+                .lines();
         QCOMPARE(lines.size(), 10);
         QCOMPARE(finished.load(), 10);
+    }
+
+    // A reading dropped while its lines are read reads no more of them (each thread ends
+    // the line it holds), and lets go of its page once its threads are done with it.
+    void aDroppedReadingStops() {
+        const QImage page = crowdedPage();
+        auto started = std::make_shared<std::atomic<int>>(0);
+        auto finished = std::make_shared<std::atomic<int>>(0);
+        auto go = std::make_shared<std::atomic<bool>>(false);
+        {
+            LineReading dropped(page, 300, englishEngine,
+                                [=](QList<Line> read, const QImage&, TesseractEngine&) {
+                                    ++*started;
+                                    while (!*go)
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                    ++*finished;
+                                    return read;
+                                });
+            QTRY_VERIFY_WITH_TIMEOUT(*started > 0, 120000);
+        }
+        *go = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.isDetached(), 120000);
+        QVERIFY2(*finished <= ReaderThreads::count(), qPrintable(QString::number(*finished)));
+        QCOMPARE(started->load(), finished->load());
     }
 
     void blankPageHasNoLines() {
@@ -155,10 +187,10 @@ private Q_SLOTS:
             return TesseractEngine::forThisThread(QStringLiteral("xyz"),
                                                   TesseractEngine::PageMode::automatic);
         };
-        QVERIFY_THROWS_EXCEPTION(
-            TesseractError,
-            LineReading(crowdedPage(), 300, missing)
-                .lines([](QList<Line> lines, const QImage&, TesseractEngine&) { return lines; }));
+        QVERIFY_THROWS_EXCEPTION(TesseractError, LineReading(crowdedPage(), 300, missing,
+                                                             [](QList<Line> lines, const QImage&,
+                                                                TesseractEngine&) { return lines; })
+                                                     .lines());
     }
 };
 

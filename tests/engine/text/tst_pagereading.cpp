@@ -5,7 +5,11 @@
 #include <QPainter>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -80,6 +84,31 @@ private Q_SLOTS:
         const QImage page = printedPage(QStringLiteral("Dropped page"));
         { PageReading dropped(page, 300, englishEngine, marked); }
         QTRY_VERIFY_WITH_TIMEOUT(page.isDetached(), 120000);
+    }
+
+    // A reading dropped before its thread reads it reads nothing of the page.
+    void aDroppedReadingReadsNothing() {
+        const QImage page = printedPage(QStringLiteral("Dropped page"));
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        auto go = std::make_shared<std::atomic<bool>>(false);
+        auto finished = std::make_shared<std::atomic<int>>(-1);
+        {
+            PageReading dropped(
+                page, 300,
+                [=]() -> TesseractEngine& {
+                    *asked = true;
+                    while (!*go)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return englishEngine();
+                },
+                [=](QList<Line> lines, const QImage&, TesseractEngine&) {
+                    *finished = int(lines.size());
+                    return lines;
+                });
+            QTRY_VERIFY_WITH_TIMEOUT(*asked, 120000);
+        }
+        *go = true;
+        QTRY_COMPARE_WITH_TIMEOUT(finished->load(), 0, 120000);
     }
 
     // What the reading throws reaches the caller.
