@@ -1,8 +1,7 @@
 #include "common/TestRegistry.h"
+#include "engine/support/DrawnLines.h"
 #include "engine/text/HeaderLines.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
 
@@ -11,16 +10,9 @@ namespace {
 using Line = TesseractEngine::Line;
 using Word = TesseractEngine::Word;
 
-constexpr int pixelSize = 30;
 constexpr int left = 60;
 constexpr int pageWidth = 900;
 constexpr int pageHeight = 1000;
-
-QFont printFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // A receipt-like page: `texts` drawn from the top, one every 60 pixels, the first at
 // `firstBaseline`.
@@ -29,7 +21,7 @@ QImage page(const QStringList& texts, int firstBaseline) {
     image.fill(255);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(printFont());
+    painter.setFont(testing::drawnLineFont());
     painter.setPen(Qt::black);
     for (qsizetype i = 0; i < texts.size(); ++i)
         painter.drawText(QPointF(left, firstBaseline + 60 * int(i)), texts[i]);
@@ -37,30 +29,9 @@ QImage page(const QStringList& texts, int firstBaseline) {
     return image;
 }
 
-// What the recognizer read of `drawn` on the line at `baseline`: its words boxed where
-// they were drawn, read as the words of `read` with `confidence`.
+// What the recognizer read of `drawn` on the line at `baseline` (see testing::drawnReading).
 Line reading(const QString& drawn, const QString& read, int baseline, float confidence) {
-    const QFontMetrics metrics(printFont());
-    const int top = baseline - metrics.capHeight();
-    const QStringList readWords = read.split(QLatin1Char(' '));
-    QList<Word> words;
-    int x = left;
-    const QStringList drawnWords = drawn.split(QLatin1Char(' '));
-    for (qsizetype w = 0; w < drawnWords.size(); ++w) {
-        Word word{readWords.value(w), QRect(), confidence, {}};
-        for (const QChar c : drawnWords[w]) {
-            const QRect letter(x, top, metrics.horizontalAdvance(c), metrics.capHeight());
-            word.letters.append(letter);
-            word.box = word.box.united(letter);
-            x += metrics.horizontalAdvance(c);
-        }
-        x += metrics.horizontalAdvance(QLatin1Char(' '));
-        words.append(word);
-    }
-    Line line{read, QRect(), confidence, words};
-    for (const Word& word : words)
-        line.box = line.box.united(word.box);
-    return line;
+    return testing::drawnReading(drawn, read, left, baseline, confidence);
 }
 
 // Another reading of the head line drawn at `baseline`: the words of `read`, each boxed
@@ -92,11 +63,6 @@ Line spelled(const QString& read, int baseline, float confidence) {
     for (const Word& word : words)
         line.box = line.box.united(word.box);
     return line;
-}
-
-TesseractEngine& engine() {
-    return TesseractEngine::forThisThread(QStringLiteral("eng"),
-                                          TesseractEngine::PageMode::automatic);
 }
 
 } // namespace
@@ -157,8 +123,8 @@ private Q_SLOTS:
         const int body = firstBaseline < pageHeight / 2 ? int(printed.size()) : 3;
         for (qsizetype i = 1; i < body; ++i)
             lines.append(reading(printed[i], printed[i], firstBaseline + 60 * int(i), 0.9f));
-        const QList<Line> result =
-            HeaderLines::readAgain(lines, page(printed.mid(0, body), firstBaseline), 300, engine);
+        const QList<Line> result = HeaderLines::readAgain(
+            lines, page(printed.mid(0, body), firstBaseline), 300, testing::englishEngine);
         QCOMPARE(result.size(), lines.size());
         QCOMPARE(result.first().text, expected);
         QVERIFY(lines.first().box.adjusted(-4, -4, 4, 4).contains(result.first().box));
@@ -168,9 +134,11 @@ private Q_SLOTS:
 
     // No lines, or a page without pixels, give back what was read.
     void emptyInput() {
-        QVERIFY(HeaderLines::readAgain({}, page(printed, 80), 300, engine).isEmpty());
+        QVERIFY(
+            HeaderLines::readAgain({}, page(printed, 80), 300, testing::englishEngine).isEmpty());
         const Line line = reading(printed.first(), printed.first(), 80, 0.5f);
-        const QList<Line> result = HeaderLines::readAgain({line}, QImage(), 300, engine);
+        const QList<Line> result =
+            HeaderLines::readAgain({line}, QImage(), 300, testing::englishEngine);
         QCOMPARE(result.size(), 1);
         QCOMPARE(result.first().text, line.text);
     }

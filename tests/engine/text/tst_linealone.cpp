@@ -1,22 +1,15 @@
 #include "common/TestRegistry.h"
+#include "engine/support/DrawnLines.h"
 #include "engine/text/LineAlone.h"
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
 
 namespace {
 
-constexpr int pixelSize = 30;
 constexpr int left = 60;
 constexpr int baseline = 150;
-
-QFont printFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // A line of capitals on a small white page, with a black bar below it that touches
 // neither the line nor the page's edges.
@@ -25,7 +18,7 @@ QImage page(const QString& text) {
     image.fill(255);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(printFont());
+    painter.setFont(testing::drawnLineFont());
     painter.setPen(Qt::black);
     painter.drawText(QPointF(left, baseline), text);
     painter.fillRect(QRect(left, baseline + 40, 600, 12), Qt::black);
@@ -35,14 +28,9 @@ QImage page(const QString& text) {
 
 // Where the line's capitals were drawn.
 QRect letters(const QString& text) {
-    const QFontMetrics metrics(printFont());
+    const QFontMetrics metrics(testing::drawnLineFont());
     return QRect(left, baseline - metrics.capHeight(), metrics.horizontalAdvance(text),
                  metrics.capHeight());
-}
-
-TesseractEngine& engine() {
-    return TesseractEngine::forThisThread(QStringLiteral("eng"),
-                                          TesseractEngine::PageMode::automatic);
 }
 
 } // namespace
@@ -64,7 +52,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("GREEN VALLEY TRADING");
         const QRect drawn = letters(text);
         const std::optional<TesseractEngine::Line> line =
-            LineAlone::read(drawn, {}, page(text), 300, engine(), letterHeight);
+            LineAlone::read(drawn, {}, page(text), 300, testing::englishEngine(), letterHeight);
         QVERIFY(line);
         QCOMPARE(line->text, text);
         QCOMPARE(line->words.size(), 3);
@@ -84,13 +72,13 @@ private Q_SLOTS:
     void leavesBlanksUnread() {
         const QString text = QStringLiteral("GREEN VALLEY TRADING");
         const QRect drawn = letters(text);
-        const QFontMetrics metrics(printFont());
+        const QFontMetrics metrics(testing::drawnLineFont());
         const int valley = left + metrics.horizontalAdvance(QStringLiteral("GREEN "));
         const QRect blank(valley - 2, drawn.top() - 6,
                           metrics.horizontalAdvance(QStringLiteral("VALLEY")) + 4,
                           drawn.height() + 12);
         const std::optional<TesseractEngine::Line> line =
-            LineAlone::read(drawn, {blank}, page(text), 300, engine());
+            LineAlone::read(drawn, {blank}, page(text), 300, testing::englishEngine());
         QVERIFY(line);
         QCOMPARE(line->text, QStringLiteral("GREEN TRADING"));
     }
@@ -103,7 +91,8 @@ private Q_SLOTS:
     }
     void emptyAreasReadNothing() {
         QFETCH(QRect, box);
-        QVERIFY(!LineAlone::read(box, {}, page(QStringLiteral("GREEN")), 300, engine(), 40));
+        QVERIFY(!LineAlone::read(box, {}, page(QStringLiteral("GREEN")), 300,
+                                 testing::englishEngine(), 40));
     }
 };
 

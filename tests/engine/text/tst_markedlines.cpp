@@ -1,9 +1,8 @@
 #include "common/TestRegistry.h"
+#include "engine/support/DrawnLines.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/MarkedLines.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
@@ -25,7 +24,6 @@ Word word(const QString& text, int left, int height, float confidence = 0.9f) {
     return result;
 }
 
-constexpr int pixelSize = 30;
 constexpr int baseline = 150;
 
 // A printed line of capitals and, half a letter after it, a handwritten-like scribble
@@ -35,9 +33,7 @@ QImage markedLine(const QString& text) {
     page.fill(255);
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(pixelSize);
-    painter.setFont(font);
+    painter.setFont(testing::drawnLineFont());
     painter.setPen(Qt::black);
     painter.drawText(QPointF(40, baseline), text);
     const double end = 40 + painter.fontMetrics().horizontalAdvance(text);
@@ -57,27 +53,10 @@ QImage markedLine(const QString& text) {
 // where they were drawn, the last printed word misread with little confidence, and the
 // scribble read as a word of its own.
 Line garbledReading(const QString& text) {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(pixelSize);
-    const QFontMetrics metrics(font);
-    const int top = baseline - metrics.capHeight();
-    QList<Word> words;
-    int x = 40;
-    for (const QString& part : text.split(QLatin1Char(' '))) {
-        Word read{part, QRect(), 0.93f, {}};
-        for (const QChar c : part) {
-            const QRect letter(x, top, metrics.horizontalAdvance(c), metrics.capHeight());
-            read.letters.append(letter);
-            read.box = read.box.united(letter);
-            x += metrics.horizontalAdvance(c);
-        }
-        x += metrics.horizontalAdvance(QLatin1Char(' '));
-        words.append(read);
-    }
+    QList<Word> words = testing::drawnReading(text, text, 40, baseline, 0.93f).words;
     words.last().text = QStringLiteral("so.");
     words.last().confidence = 0.45f;
-    const QRect scribble(x - metrics.horizontalAdvance(QLatin1Char(' ')) + 12, baseline - 112, 94,
-                         116);
+    const QRect scribble(words.last().box.right() + 13, baseline - 112, 94, 116);
     words.append(Word{QStringLiteral("WC"), scribble, 0.38f, {scribble}});
     return lineOf(words);
 }
@@ -122,10 +101,8 @@ private Q_SLOTS:
         const QString print = QStringLiteral("GREEN VALLEY TRADING");
         const Line garbled = garbledReading(print);
         QCOMPARE(MarkedLines::marksOf(garbled).size(), 1);
-        const QList<Line> lines = MarkedLines::withoutMarks(
-            {garbled}, markedLine(print), 300,
-            TesseractEngine::forThisThread(QStringLiteral("eng"),
-                                           TesseractEngine::PageMode::automatic));
+        const QList<Line> lines =
+            MarkedLines::withoutMarks({garbled}, markedLine(print), 300, testing::englishEngine());
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].text, print);
         QVERIFY(garbled.box.contains(lines[0].box.center()));
@@ -136,10 +113,8 @@ private Q_SLOTS:
     void leavesUnmarkedLinesAlone() {
         Line line = garbledReading(QStringLiteral("GREEN VALLEY TRADING"));
         line.words.removeLast();
-        const QList<Line> lines = MarkedLines::withoutMarks(
-            {line}, QImage(), 300,
-            TesseractEngine::forThisThread(QStringLiteral("eng"),
-                                           TesseractEngine::PageMode::automatic));
+        const QList<Line> lines =
+            MarkedLines::withoutMarks({line}, QImage(), 300, testing::englishEngine());
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].text, line.text);
     }

@@ -1,0 +1,42 @@
+#include "engine/support/DrawnLines.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace testing {
+
+QFont drawnLineFont() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(30);
+    return font;
+}
+
+TesseractEngine& englishEngine() {
+    return TesseractEngine::forThisThread(QStringLiteral("eng"),
+                                          TesseractEngine::PageMode::automatic);
+}
+
+TesseractEngine::Line drawnReading(const QString& drawn, const QString& read, int left,
+                                   int baseline, float confidence) {
+    const QFontMetrics metrics(drawnLineFont());
+    const int top = baseline - metrics.capHeight();
+    const QStringList readWords = read.split(QLatin1Char(' '));
+    TesseractEngine::Line line{read, QRect(), confidence, {}};
+    int x = left;
+    const QStringList drawnWords = drawn.split(QLatin1Char(' '));
+    for (qsizetype w = 0; w < drawnWords.size(); ++w) {
+        TesseractEngine::Word word{readWords.value(w), QRect(), confidence, {}};
+        for (const QChar c : drawnWords[w]) {
+            const QRect letter(x, top, metrics.horizontalAdvance(c), metrics.capHeight());
+            word.letters.append(letter);
+            word.box = word.box.united(letter);
+            x += metrics.horizontalAdvance(c);
+        }
+        x += metrics.horizontalAdvance(QLatin1Char(' '));
+        line.box = line.box.united(word.box);
+        line.words.append(word);
+    }
+    return line;
+}
+
+} // namespace testing
