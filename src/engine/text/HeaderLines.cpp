@@ -22,22 +22,22 @@ bool samePlace(const QRect& a, const QRect& b) {
     return shared > 0.5 * std::max(a.width(), b.width());
 }
 
-// The word of `other` that lies where `line`'s word at `index` lies, when exactly one
-// does and it lies over no other word of `line`.
-const Word* counterpart(const Line& line, qsizetype index, const Line& other) {
+// The word of `other` in the place of `word`, when exactly one lies there.
+const Word* inPlaceOf(const Word& word, const Line& other) {
     const Word* match = nullptr;
     for (const Word& candidate : other.words)
-        if (samePlace(line.words[index].box, candidate.box)) {
+        if (samePlace(word.box, candidate.box)) {
             if (match)
                 return nullptr;
             match = &candidate;
         }
-    if (!match)
-        return nullptr;
-    for (qsizetype i = 0; i < line.words.size(); ++i)
-        if (i != index && samePlace(line.words[i].box, match->box))
-            return nullptr;
     return match;
+}
+
+// How much of `inner`'s width lies within `outer`'s.
+int widthWithin(const QRect& inner, const QRect& outer) {
+    return std::max(0, std::min(inner.right(), outer.right()) -
+                           std::max(inner.left(), outer.left()) + 1);
 }
 
 // The letters and digits of a word: a reading that differs from another in its
@@ -71,18 +71,50 @@ bool mayName(const QString& text) {
 namespace HeaderLines {
 
 Line voted(const Line& line, const Line& alone, const Line& larger) {
-    QList<Word> words = line.words;
-    bool changed = false;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const Word* a = counterpart(line, i, alone);
-        const Word* b = counterpart(line, i, larger);
-        if (!a || !b || a->text != b->text ||
-            lettersAndDigits(a->text) == lettersAndDigits(words[i].text))
+    const qsizetype count = line.words.size();
+    // For each word of `line` that starts a run to replace: the word, and the run's end.
+    QList<const Word*> replacement(count, nullptr);
+    QList<qsizetype> runEnd(count, -1);
+    QList<bool> replaced(count, false);
+    for (const Word& a : alone.words) {
+        const Word* b = inPlaceOf(a, larger);
+        if (!b || inPlaceOf(*b, alone) != &a || lettersAndDigits(a.text).isEmpty() ||
+            lettersAndDigits(a.text) != lettersAndDigits(b->text))
             continue;
-        words[i] = a->confidence >= b->confidence ? *a : *b;
-        changed = true;
+        qsizetype first = -1, last = -1;
+        bool sideBySide = true;
+        QRect run;
+        QString read;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QRect& box = line.words[i].box;
+            if (2 * widthWithin(box, a.box) <= box.width())
+                continue;
+            sideBySide = sideBySide && (last < 0 || i == last + 1) && !replaced[i];
+            first = first < 0 ? i : first;
+            last = i;
+            run = run.united(box);
+            read += line.words[i].text;
+        }
+        if (first < 0 || !sideBySide || !samePlace(run, a.box) ||
+            (first == last && lettersAndDigits(read) == lettersAndDigits(a.text)))
+            continue;
+        for (qsizetype i = first; i <= last; ++i)
+            replaced[i] = true;
+        replacement[first] = a.confidence >= b->confidence ? &a : b;
+        runEnd[first] = last;
     }
-    return changed ? LineFilter::lineOf(words) : line;
+    if (!replaced.contains(true))
+        return line;
+    QList<Word> words;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (replacement[i]) {
+            words.append(*replacement[i]);
+            i = runEnd[i];
+        } else {
+            words.append(line.words[i]);
+        }
+    }
+    return LineFilter::lineOf(words);
 }
 
 QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const EngineOf& engineOf) {

@@ -23,10 +23,12 @@ inline constexpr int readAgainCount = 4;
 // readableCharacterHeight), where bold strokes and dots part.
 inline constexpr double largerLetterHeight = 36;
 
-// Each word of `line` replaced by the word that both `alone` and `larger` read where it
-// lies, when the two read it alike and with other letters or digits than `line` (not
-// only other punctuation); a word of either that lies
-// over more than one word of the other lines, or none, changes nothing. Pure function.
+// `line` with the words that both `alone` and `larger` read alike (the same letters and
+// digits; of the two, the one read with more confidence) in the place of the words of
+// `line` that lie more than half within them: where those are a run of words side by side
+// in that same place and read other letters or digits, or are more than one word (a bold
+// or broken name is read in pieces: "G ARDENI A"). A word that the two read differently,
+// or whose place holds no such run of words of `line`, changes nothing. Pure function.
 TesseractEngine::Line voted(const TesseractEngine::Line& line, const TesseractEngine::Line& alone,
                             const TesseractEngine::Line& larger);
 

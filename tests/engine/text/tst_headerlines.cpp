@@ -65,6 +65,31 @@ Line spelled(const QString& read, int baseline, float confidence) {
     return line;
 }
 
+// The page's reading of the head line drawn at `baseline`: the words of `read`, each
+// boxed where the drawn word of the same index lies; a word split by "|" ("GRE|EN") is
+// read in pieces, each boxed over as many of the drawn word's letters as it has.
+Line inPieces(const QString& read, int baseline, float confidence) {
+    const Line drawn = reading(printed.first(), printed.first(), baseline, confidence);
+    QList<Word> words;
+    const QStringList readWords = read.split(QLatin1Char(' '));
+    for (qsizetype w = 0; w < readWords.size() && w < drawn.words.size(); ++w) {
+        qsizetype next = 0;
+        for (const QString& piece : readWords[w].split(QLatin1Char('|'))) {
+            Word word{piece, QRect(), confidence, {}};
+            for (qsizetype i = 0; i < piece.size() && next < drawn.words[w].letters.size(); ++i) {
+                word.letters.append(drawn.words[w].letters[next++]);
+                word.box = word.box.united(word.letters.last());
+            }
+            words.append(word);
+        }
+    }
+    Line line{QString(read).replace(QLatin1Char('|'), QLatin1Char(' ')), QRect(), confidence,
+              words};
+    for (const Word& word : words)
+        line.box = line.box.united(word.box);
+    return line;
+}
+
 } // namespace
 
 class TestHeaderLines : public QObject {
@@ -72,34 +97,45 @@ class TestHeaderLines : public QObject {
 
 private Q_SLOTS:
     // What two other readings of a line read alike where one of its words lies replaces
-    // that word; a word they read differently, or that either reads across two words,
-    // or not at all, stays as it was.
+    // that word, or the pieces it was read in; a word they read differently, or that
+    // either reads across two words, or not at all, stays as it was.
     void votesWordByWord_data() {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("alone");
         QTest::addColumn<QString>("larger");
         QTest::addColumn<QString>("expected");
+        const QString misread = QStringLiteral("GREEN VAILEY TRAOING");
         QTest::newRow("both read it alike")
-            << QStringLiteral("GREEN VALLEY TRAOING") << QStringLiteral("GREEN VALLEY TRADING")
-            << QStringLiteral("GREEN VALLEY TRAOING");
-        QTest::newRow("they differ")
-            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALIEY TRADINC")
-            << QStringLiteral("GREEN VAILEY TRAOING");
+            << misread << QStringLiteral("GREEN VALLEY TRAOING")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEY TRAOING");
+        QTest::newRow("they differ") << misread << QStringLiteral("GREEN VALLEY TRADING")
+                                     << QStringLiteral("GREEN VALIEY TRADINC") << misread;
         QTest::newRow("one reads two words as one")
-            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEYTRADING")
-            << QStringLiteral("GREEN VAILEY TRAOING");
+            << misread << QStringLiteral("GREEN VALLEY TRADING")
+            << QStringLiteral("GREEN VALLEYTRADING") << misread;
         QTest::newRow("other punctuation only")
-            << QStringLiteral("GREEN. VAILEY TRAOING") << QStringLiteral("GREEN. VAILEY TRAOING")
-            << QStringLiteral("GREEN VAILEY TRAOING");
-        QTest::newRow("alike with the page")
-            << QStringLiteral("GREEN VAILEY TRAOING") << QStringLiteral("GREEN VAILEY TRAOING")
-            << QStringLiteral("GREEN VAILEY TRAOING");
+            << misread << QStringLiteral("GREEN. VAILEY TRAOING")
+            << QStringLiteral("GREEN. VAILEY TRAOING") << misread;
+        QTest::newRow("alike with the page") << misread << misread << misread << misread;
+        QTest::newRow("alike but for punctuation")
+            << misread << QStringLiteral("GREEN VALLEY. TRADING")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEY. TRADING");
+        QTest::newRow("a word read in pieces")
+            << QStringLiteral("G|REEN VAL|L|EY TRADING") << QStringLiteral("GREEN VALLEY TRADING")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEY TRADING");
+        QTest::newRow("pieces misread")
+            << QStringLiteral("GRE|FN VAILEY TRAOING") << QStringLiteral("GREEN VALLEY TRADING")
+            << QStringLiteral("GREEN VALLEY TRADING") << QStringLiteral("GREEN VALLEY TRADING");
+        QTest::newRow("pieces, words read differently")
+            << QStringLiteral("GRE|EN VAILEY TRAOING") << QStringLiteral("GREEN VALLEY TRADING")
+            << QStringLiteral("CREEN VALIEY TRADINC") << QStringLiteral("GRE EN VAILEY TRAOING");
     }
     void votesWordByWord() {
+        QFETCH(QString, page);
         QFETCH(QString, alone);
         QFETCH(QString, larger);
         QFETCH(QString, expected);
-        const Line line =
-            reading(printed.first(), QStringLiteral("GREEN VAILEY TRAOING"), 80, 0.6f);
+        const Line line = inPieces(page, 80, 0.6f);
         const Line voted =
             HeaderLines::voted(line, spelled(alone, 80, 0.9f), spelled(larger, 80, 0.8f));
         QCOMPARE(voted.text, expected);
