@@ -9,6 +9,7 @@
 #include "engine/text/MarkedLines.h"
 #include "engine/text/PageReading.h"
 #include "engine/text/ReadablePage.h"
+#include "engine/text/ReaderThreads.h"
 #include "engine/text/SecondModel.h"
 #include "engine/text/TesseractEngine.h"
 #include "engine/text/TextSkew.h"
@@ -201,13 +202,17 @@ QList<OCRLine> recognize(const QImage& image) {
 
 void warmUp() noexcept {
     try {
+        // The engine that reads pages takes the longest to make (its models' data is copied
+        // several times over), so a reader thread starts on it at once: meanwhile the image
+        // is drawn (the first text drawn loads the font database) and the fast line readers
+        // that orientation detection uses make theirs, on their own threads. The reading
+        // then goes to the reader thread that made it, the one free last. (A page is read
+        // by one reader thread, or two: the others make their engines when they are first
+        // needed, not while the first pages wait for the warm-up.)
+        std::future<void> pageReader = ReaderThreads::start([] { pageEngine(); });
         const QImage image = warmUpImage();
-        // The fast line readers that orientation detection uses, on their own threads,
-        // while a reader thread makes the engine that reads pages: loading that one's
-        // models takes the longest. (A page is read by one reader thread, or two: the
-        // others make their engines when they are first needed, not while the first pages
-        // wait for the warm-up.)
         std::array<std::future<void>, 4> fastReaders = FastLineRecognizer::startWarmUp(image);
+        pageReader.wait();
         recognize(image);
         for (std::future<void>& reader : fastReaders)
             reader.wait();
