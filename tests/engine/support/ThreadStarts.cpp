@@ -1,6 +1,11 @@
 #include "engine/support/ThreadStarts.h"
 
+#include "engine/text/ReaderThreads.h"
+
 #include <atomic>
+#include <future>
+#include <latch>
+#include <vector>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -28,6 +33,15 @@ namespace testing {
 
 int threadsStarted() {
     return started.load();
+}
+
+void startEveryReaderThread() {
+    std::latch all(ReaderThreads::count());
+    std::vector<std::future<void>> running;
+    for (int i = 0; i < ReaderThreads::count(); ++i)
+        running.push_back(ReaderThreads::start([&all] { all.arrive_and_wait(); }));
+    for (std::future<void>& thread : running)
+        thread.get();
 }
 
 } // namespace testing

@@ -7,4 +7,8 @@ namespace testing {
 // standing in for pthread_create.
 int threadsStarted();
 
+// Starts every reader thread (ReaderThreads), each of them at once, and waits until all of
+// them are free again. They never end.
+void startEveryReaderThread();
+
 } // namespace testing

@@ -73,16 +73,6 @@ void startEveryThreadOf(QThreadPool& pool) {
     pool.waitForDone();
 }
 
-// Starts every reader thread (they never end).
-void startEveryReaderThread() {
-    std::latch all(ReaderThreads::count());
-    std::vector<std::future<void>> started;
-    for (int i = 0; i < ReaderThreads::count(); ++i)
-        started.push_back(ReaderThreads::start([&all] { all.arrive_and_wait(); }));
-    for (std::future<void>& thread : started)
-        thread.get();
-}
-
 // Runs `work` on a new thread, so it gets an engine of its own, and waits for it.
 template <typename Work> void onOwnThread(Work work) {
     std::thread thread(work);
@@ -344,7 +334,7 @@ private Q_SLOTS:
     void recognitionStartsNoThreadPerPage() {
         startEveryOpenCvWorker();
         startEveryThreadOf(*QThreadPool::globalInstance());
-        startEveryReaderThread();
+        testing::startEveryReaderThread();
         const QImage tilted = testing::invoicePage(3).image;
         int started = -1;
         onOwnThread([&] {

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -19,16 +18,6 @@ thread_local bool warm = false;
 // Runs `job` on a reader thread and waits for it.
 template <typename Job> void runOne(Job job) {
     ReaderThreads::start(job).get();
-}
-
-// Starts every reader thread and lets them all go free again.
-void startEveryReaderThread() {
-    std::latch all(ReaderThreads::count());
-    std::vector<std::future<void>> started;
-    for (int i = 0; i < ReaderThreads::count(); ++i)
-        started.push_back(ReaderThreads::start([&all] { all.arrive_and_wait(); }));
-    for (std::future<void>& thread : started)
-        thread.get();
 }
 
 } // namespace
@@ -54,7 +43,7 @@ private Q_SLOTS:
     // With every thread started and free, a reading goes to the thread that read last, whose
     // engines are made, not to one that would have to make them first.
     void aReadingGoesToTheThreadThatReadLast() {
-        startEveryReaderThread();
+        testing::startEveryReaderThread();
         runOne([] { warm = true; });
         int cold = 0;
         for (int i = 0; i < 100; ++i)
