@@ -65,15 +65,16 @@ public:
         {
             std::lock_guard lock(mutex_);
             ending_ = true;
+            // Free threads end now; none is handed a job any more.
             for (Worker* worker : free_)
                 worker->wake.notify_one();
+            free_.clear();
             ending.swap(workers_);
         }
         for (const std::unique_ptr<Worker>& worker : ending)
             worker->thread.join();
         std::lock_guard lock(mutex_);
         ending_ = false;
-        free_.clear();
     }
 
 private:
