@@ -154,13 +154,16 @@ QString clean(const QString& text) {
     return leftCharacters(recapitalized(trimmed), maximumNameLength);
 }
 
+bool isNameCandidate(const OCRLine& line) {
+    const OCRLine cut = cutAtComma(line);
+    return inNameArea(cut) && isCompanyCandidate(cut);
+}
+
 std::optional<QString> company(const QList<OCRLine>& lines) {
     QList<OCRLine> candidates;
-    for (const OCRLine& line : lines) {
-        const OCRLine cut = cutAtComma(line);
-        if (inNameArea(cut) && isCompanyCandidate(cut))
-            candidates.append(cut);
-    }
+    for (const OCRLine& line : lines)
+        if (isNameCandidate(line))
+            candidates.append(cutAtComma(line));
     if (candidates.isEmpty())
         return std::nullopt;
     const OCRLine* best = &candidates.first();

@@ -22,6 +22,10 @@ bool isCompanyCandidate(const OCRLine& line);
 // Whether a line stands high enough on the page to name the issuer (in the upper 45 %).
 bool inNameArea(const OCRLine& line);
 
+// Whether company() weighs a line as the name: in the name area and reading like a name
+// once a line with a comma and a digit is cut before the comma ("Acme Ltd, 12 High St").
+bool isNameCandidate(const OCRLine& line);
+
 // How prominent a line is as the name: letter size weighs heavily (0.01 of box height
 // counts as much as 0.2 of height on the page). The most prominent candidate is the name.
 double prominence(const OCRLine& line);

@@ -61,11 +61,6 @@ OCRLine asNamed(const Line& line, const QSize& page) {
         line.confidence};
 }
 
-// A line that may name the issuer holds two letters or more.
-bool mayName(const QString& text) {
-    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }) >= 2;
-}
-
 } // namespace
 
 namespace HeaderLines {
@@ -131,7 +126,7 @@ QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const Eng
     std::vector<std::pair<double, qsizetype>> prominent;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const OCRLine named = asNamed(lines[i], image.size());
-        if (SmartNamer::inNameArea(named) && mayName(lines[i].text) && !isNoise(lines[i]))
+        if (SmartNamer::isNameCandidate(named) && !isNoise(lines[i]))
             prominent.emplace_back(SmartNamer::prominence(named), i);
     }
     std::stable_sort(prominent.begin(), prominent.end(),

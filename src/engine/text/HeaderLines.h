@@ -15,9 +15,10 @@
 // confidence tells its right words from its wrong ones.
 namespace HeaderLines {
 
-// Of the lines in the head of the page (see SmartNamer::inNameArea) that hold two letters
-// or more and are no noise (see LineFilter::isNoise), this many of the most prominent
-// (SmartNamer::prominence) are read again.
+// Of the lines that the naming weighs as the issuer's name (see
+// SmartNamer::isNameCandidate) and that are no noise (see LineFilter::isNoise), this many
+// of the most prominent (SmartNamer::prominence) are read again: a label, a number or an
+// address set large ("TAX INVOICE") names nothing, and would leave the name unread.
 inline constexpr int readAgainCount = 4;
 // The letter height of the second reading alone: well above the page's (see
 // readableCharacterHeight), where bold strokes and dots part.

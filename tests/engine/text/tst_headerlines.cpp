@@ -168,6 +168,26 @@ private Q_SLOTS:
             QCOMPARE(result[i].text, lines[i].text);
     }
 
+    // Lines that cannot name the issuer (labels, numbers) do not take the place of the
+    // name among the lines read again, however prominent they are.
+    void readsTheNameBelowLabels() {
+        const QStringList labels{QStringLiteral("TAX INVOICE"), QStringLiteral("TEL 555 0100"),
+                                 QStringLiteral("RECEIPT 4471"), QStringLiteral("CASHIER: ANN")};
+        const int firstBaseline = 80;
+        QList<Line> lines;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            lines.append(reading(labels[i], labels[i], firstBaseline + 60 * int(i), 0.9f));
+        const int nameBaseline = firstBaseline + 60 * int(labels.size());
+        lines.append(inPieces(QStringLiteral("GREEN VAILEY TRAOING"), nameBaseline, 0.9f));
+        const QList<Line> result = HeaderLines::readAgain(
+            lines, page(labels + QStringList{printed.first()}, firstBaseline), 300,
+            testing::englishEngine);
+        QCOMPARE(result.size(), lines.size());
+        QCOMPARE(result.last().text, printed.first());
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            QCOMPARE(result[i].text, labels[i]);
+    }
+
     // No lines, or a page without pixels, give back what was read.
     void emptyInput() {
         QVERIFY(
