@@ -1,6 +1,7 @@
 #include "engine/support/DrawnLines.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QStringList>
 
 namespace testing {
@@ -9,6 +10,18 @@ QFont drawnLineFont() {
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(30);
     return font;
+}
+
+QImage drawnLinePage(const QString& text, int left, int baseline) {
+    QImage page(900, 260, QImage::Format_Grayscale8);
+    page.fill(255);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(drawnLineFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(left, baseline), text);
+    painter.end();
+    return page;
 }
 
 TesseractEngine& englishEngine() {

@@ -3,12 +3,17 @@
 #include "engine/text/TesseractEngine.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 namespace testing {
 
 // The print of the drawn-line fixtures: "DejaVu Sans Mono", 30 pixels.
 QFont drawnLineFont();
+
+// A small white page, 900 × 260 pixels, with `text` printed in drawnLineFont() from `left`
+// on `baseline`.
+QImage drawnLinePage(const QString& text, int left, int baseline);
 
 // The calling thread's engine for English, reading whole pages.
 TesseractEngine& englishEngine();

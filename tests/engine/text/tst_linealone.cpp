@@ -14,13 +14,8 @@ constexpr int baseline = 150;
 // A line of capitals on a small white page, with a black bar below it that touches
 // neither the line nor the page's edges.
 QImage page(const QString& text) {
-    QImage image(900, 260, QImage::Format_Grayscale8);
-    image.fill(255);
+    QImage image = testing::drawnLinePage(text, left, baseline);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(testing::drawnLineFont());
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(left, baseline), text);
     painter.fillRect(QRect(left, baseline + 40, 600, 12), Qt::black);
     painter.end();
     return image;

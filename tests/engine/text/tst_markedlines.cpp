@@ -3,6 +3,7 @@
 #include "engine/text/LineFilter.h"
 #include "engine/text/MarkedLines.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
@@ -29,14 +30,10 @@ constexpr int baseline = 150;
 // A printed line of capitals and, half a letter after it, a handwritten-like scribble
 // three times as tall, on a small white page.
 QImage markedLine(const QString& text) {
-    QImage page(900, 260, QImage::Format_Grayscale8);
-    page.fill(255);
+    QImage page = testing::drawnLinePage(text, 40, baseline);
     QPainter painter(&page);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(testing::drawnLineFont());
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(40, baseline), text);
-    const double end = 40 + painter.fontMetrics().horizontalAdvance(text);
+    const double end = 40 + QFontMetrics(testing::drawnLineFont()).horizontalAdvance(text);
     QPainterPath scribble(QPointF(end + 14, baseline + 2));
     scribble.lineTo(end + 22, baseline - 80);
     scribble.lineTo(end + 30, baseline - 10);
