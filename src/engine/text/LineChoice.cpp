@@ -3,6 +3,9 @@
 #include "engine/naming/DocumentDate.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +37,19 @@ bool formedElsewhere(const QDateTime& date, const QList<OCRLine>& lines, qsizety
         if (i != except && datesOf(lines[i].text, now).contains(date))
             return true;
     return false;
+}
+
+// The first date of the first line of `reading` that lies over `line` and forms one;
+// none when no such line.
+std::optional<std::pair<QDateTime, const OCRLine*>>
+dateOver(const OCRLine& line, const QList<OCRLine>& reading, const QDateTime& now) {
+    for (const OCRLine& other : reading) {
+        if (!liesOver(line, other))
+            continue;
+        if (const QList<QDateTime> dates = datesOf(other.text, now); !dates.isEmpty())
+            return std::pair{dates.first(), &other};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -87,6 +103,38 @@ QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,
                 return liesOver(other, dated[i]);
             }))
             result.append(dated[i]);
+    return result;
+}
+
+QList<OCRLine> agreed(const QList<OCRLine>& lines, const QList<QList<OCRLine>>& readings,
+                      const QDateTime& now) {
+    QList<OCRLine> result = lines;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        std::map<QDateTime, int> votes;
+        std::map<QDateTime, const OCRLine*> readAs;
+        for (const QList<OCRLine>& reading : readings)
+            if (const auto read = dateOver(lines[at], reading, now)) {
+                ++votes[read->first];
+                readAs.emplace(read->first, read->second);
+            }
+        for (auto& [date, count] : votes)
+            if (formedElsewhere(date, lines, at, now))
+                ++count;
+        const QList<QDateTime> own = datesOf(lines[at].text, now);
+        const int ownVotes = own.isEmpty() || !votes.count(own.first()) ? 0 : votes[own.first()];
+        // The date most counted, where no other is counted as often.
+        std::optional<QDateTime> best;
+        int most = 0;
+        for (const auto& [date, count] : votes) {
+            if (count > most)
+                best = date;
+            else if (count == most)
+                best.reset();
+            most = std::max(most, count);
+        }
+        if (best && most >= 2 && most > ownVotes)
+            result[at] = *readAs.at(*best);
+    }
     return result;
 }
 

@@ -29,6 +29,11 @@ namespace {
 // as many dates and companies as the first, but not the same ones.
 constexpr double secondCharacterHeight = 28;
 
+// Tesseract's thresholding_method: one threshold for the whole page (Otsu's), or one that
+// follows the paper's brightness around each pixel (Sauvola's).
+constexpr const char* pageThreshold = "0";
+constexpr const char* localThreshold = "2";
+
 // Qt gives every image it did not read from a file 96 dpi; that says nothing.
 constexpr int qtDefaultDotsPerMeter = 3780;
 
@@ -78,10 +83,29 @@ QList<OCRLine> toOCRLines(const QList<TesseractEngine::Line>& lines, const QSize
     return result;
 }
 
-// The engine that reads pages, of the calling reader thread.
+// The engine that reads pages, of the calling reader thread, set to read them in `mode`
+// with `threshold`. Every reading sets the thread's one engine for itself: a reading
+// that failed half-way leaves no setting behind for the next, and no thread holds a
+// second copy of the models (some 110 MB) for a reading of another kind.
+TesseractEngine& engineSetTo(TesseractEngine::PageMode mode, const char* threshold) {
+    TesseractEngine& engine = SecondModel::engineForThisThread(
+        TesseractEngine::configuredLanguages(), TesseractEngine::PageMode::automatic);
+    engine.setVariable("tessedit_pageseg_mode", QByteArray::number(int(mode)).constData());
+    engine.setVariable("thresholding_method", threshold);
+    return engine;
+}
+
+// The engine that reads pages as they are laid out.
 TesseractEngine& pageEngine() {
-    return SecondModel::engineForThisThread(TesseractEngine::configuredLanguages(),
-                                            TesseractEngine::PageMode::automatic);
+    return engineSetTo(TesseractEngine::PageMode::automatic, pageThreshold);
+}
+
+// The engine that reads a page a third time (see LineChoice): as one block of text, with
+// no layout looked for (which takes faint or shaded print for a picture and leaves it
+// unread), and with a threshold that follows the paper's brightness around each pixel
+// rather than one for the whole page.
+TesseractEngine& blockEngine() {
+    return engineSetTo(TesseractEngine::PageMode::singleBlock, localThreshold);
 }
 
 // A page being read on the reader threads, in the frame of the image it reads, and the
@@ -89,20 +113,28 @@ TesseractEngine& pageEngine() {
 class RawReading {
 public:
     // Starts reading `readable`, a copy of `image` prepared for reading, as it stands:
-    // whole on one reader thread or, `byLines`, line by line on all of them.
-    // `head`: the most prominent lines at the head of the page are read again (see
-    // HeaderLines), for the issuer's name.
-    RawReading(const QImage& image, const ReadablePage& readable, bool byLines, bool head)
+    // whole on one reader thread or, `byLines`, line by line on all of them, with the
+    // reader thread's engine that `engineOf` gives. `head`: the most prominent lines at
+    // the head of the page are read again (see HeaderLines), for the issuer's name.
+    RawReading(const QImage& image, const ReadablePage& readable, bool byLines, bool head,
+               PageReading::EngineOf engineOf = pageEngine)
         : page_(readable.image), dpi_(scaledResolution(image, readable.scale)),
-          lineByLine_(byLines), head_(head), toPage_(readable.toOriginal) {
+          lineByLine_(byLines), head_(head), toPage_(readable.toOriginal),
+          engineOf_(std::move(engineOf)) {
         start(page_);
     }
 
     // Measures the copy's tilt on the calling thread and reads it again straightened when
     // it is tilted. Most pages need no turn: they are read (or their layout looked for)
-    // meanwhile.
-    void straighten() {
-        const StraightenedImage upright = straightenText(page_);
+    // meanwhile. Gives the straightened copy.
+    StraightenedImage straighten() {
+        StraightenedImage upright = straightenText(page_);
+        follow(upright);
+        return upright;
+    }
+
+    // Reads `upright`, the copy straightened by another reading of it, when it was turned.
+    void follow(const StraightenedImage& upright) {
         if (upright.degrees != 0)
             start(upright.image);
         toPage_ = upright.toOriginal * toPage_;
@@ -122,9 +154,9 @@ private:
         whole_.reset();
         byLines_.reset();
         if (lineByLine_)
-            byLines_.emplace(page, dpi_, pageEngine, withoutMarks(dpi_));
+            byLines_.emplace(page, dpi_, engineOf_, withoutMarks(dpi_));
         else
-            whole_.emplace(page, dpi_, pageEngine, withoutMarks(dpi_));
+            whole_.emplace(page, dpi_, engineOf_, withoutMarks(dpi_));
     }
 
     // The lines read, each holding marks read again without them (see MarkedLines).
@@ -141,6 +173,7 @@ private:
     bool lineByLine_;
     bool head_;
     QTransform toPage_;
+    PageReading::EngineOf engineOf_;
     std::optional<PageReading> whole_;
     std::optional<LineReading> byLines_;
 };
@@ -171,7 +204,7 @@ namespace OCRService {
 QList<OCRLine> recognize(const QImage& image) {
     if (image.isNull())
         return {};
-    // Both copies are made here, and both readings started before their tilts are
+    // Both copies are made here, and all readings started before their tilts are
     // measured: a page starts no thread of its own, and its readings keep to as few
     // reader threads as read at once (each thread that reads makes its engines).
     const QList<ReadablePage> copies =
@@ -180,20 +213,31 @@ QList<OCRLine> recognize(const QImage& image) {
     const ReadablePage& other = copies.last();
     // A page read twice, at two sizes, has its readings side by side, each whole on a
     // reader thread of its own. A page read once (one that would be read at the same size
-    // again: e.g. a black-and-white scan) has its lines read side by side instead.
+    // again: e.g. a black-and-white scan) has its lines read side by side instead. A page
+    // read twice is read a third time beside them, its first copy as one block (see
+    // blockEngine), and the tilt measured for the first copy holds for that reading too.
     const bool twice = other.scale != first.scale;
     RawReading firstReading(image, first, !twice, twice);
-    std::optional<RawReading> secondReading;
-    if (twice)
+    std::optional<RawReading> secondReading, thirdReading;
+    if (twice) {
         secondReading.emplace(image, other, false, false);
-    firstReading.straighten();
-    if (secondReading)
+        thirdReading.emplace(image, first, false, false, blockEngine);
+    }
+    const StraightenedImage upright = firstReading.straighten();
+    if (secondReading) {
         secondReading->straighten();
+        thirdReading->follow(upright);
+    }
     const QDateTime now = QDateTime::currentDateTime();
     QList<OCRLine> lines = linesOf(firstReading, image.size());
-    if (secondReading)
-        lines = LineChoice::chosen(lines, linesOf(*secondReading, image.size()), now);
-    // Mended only where neither reading formed a date.
+    if (secondReading) {
+        const QList<OCRLine> second = linesOf(*secondReading, image.size());
+        const QList<OCRLine> third = linesOf(*thirdReading, image.size());
+        const QList<OCRLine> chosen =
+            LineChoice::chosen(LineChoice::chosen(lines, second, now), third, now);
+        lines = LineChoice::agreed(chosen, {lines, second, third}, now);
+    }
+    // Mended only where no reading formed a date.
     for (OCRLine& line : lines)
         if (!LineChoice::formsDate(line.text, now))
             line.text = LookAlikes::datesMended(line.text);

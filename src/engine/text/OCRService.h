@@ -21,15 +21,16 @@ namespace OCRService {
 // letters. Pages are read from a copy with the paper's shading divided out, faint ink
 // darkened and the characters scaled to the height the recognizer reads best, with a
 // second model for Latin-script languages where it is installed (see SecondModel). The
-// page is read a second time at a somewhat larger height, side by side with the first,
-// and a line that forms a date only in the second reading, or a date there that another
-// line of the page shows, is taken from it (see LineChoice); in a line that forms no date
-// either way, look-alike letters and stray spaces that keep a date from forming are
-// mended (see LookAlikes::datesMended). A page that is read once (a black-and-white scan,
-// whose size is not changed) has its lines read side by side instead (see LineReading).
-// An image without text, and a null image, give no lines. Throws TesseractError when the
-// recognizer cannot start (missing language data for PAPERLOOM_OCR_LANGUAGES) or fails on
-// the image (e.g. one under 3 × 3 pixels).
+// page is read a second time at a somewhat larger height and a third time as one block
+// with a local threshold, side by side with the first; a line that forms a date only in
+// a later reading, or a date there that another line of the page shows, is taken from
+// it, and so is a date that more of the readings read there than the line's own (see
+// LineChoice); in a line that forms no date in any reading, look-alike letters and stray
+// spaces that keep a date from forming are mended (see LookAlikes::datesMended). A page
+// that is read once (a black-and-white scan, whose size is not changed) has its lines
+// read side by side instead (see LineReading). An image without text, and a null image,
+// give no lines. Throws TesseractError when the recognizer cannot start (missing language
+// data for PAPERLOOM_OCR_LANGUAGES) or fails on the image (e.g. one under 3 × 3 pixels).
 QList<OCRLine> recognize(const QImage& image);
 
 // Runs the recognizers once on a small generated line of text so that the first real

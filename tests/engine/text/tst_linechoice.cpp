@@ -128,6 +128,54 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QCOMPARE(textsOf(LineChoice::chosen(first, second, now)), expected);
     }
+
+    void agreed_data() {
+        QTest::addColumn<QList<OCRLine>>("lines");
+        QTest::addColumn<QList<QList<OCRLine>>>("readings");
+        QTest::addColumn<QStringList>("expected");
+        const OCRLine shop = line(QStringLiteral("ACME SDN BHD"), 0.2, 0.05);
+        const OCRLine march = line(QStringLiteral("Date: 18/03/2017"), 0.1, 0.3);
+        const OCRLine september = line(QStringLiteral("Date: 18/09/2017"), 0.1, 0.301);
+        const OCRLine august = line(QStringLiteral("Date: 18/08/2017"), 0.1, 0.299);
+        QTest::newRow("two readings read another date")
+            << QList<OCRLine>{shop, march}
+            << QList<QList<OCRLine>>{{shop, march}, {september}, {shop, september}}
+            << QStringList{shop.text, september.text};
+        QTest::newRow("the same day written another way")
+            << QList<OCRLine>{march}
+            << QList<QList<OCRLine>>{{march},
+                                     {line(QStringLiteral("18-9-2017"), 0.1, 0.3)},
+                                     {september}}
+            << QStringList{QStringLiteral("18-9-2017")};
+        QTest::newRow("one reading against one: the line stays")
+            << QList<OCRLine>{march} << QList<QList<OCRLine>>{{march}, {september}, {}}
+            << QStringList{march.text};
+        QTest::newRow("three readings, three dates: the line stays")
+            << QList<OCRLine>{march} << QList<QList<OCRLine>>{{march}, {september}, {august}}
+            << QStringList{march.text};
+        const OCRLine till = line(QStringLiteral("DD: 18/03/2017 12:33"), 0.1, 0.8);
+        QTest::newRow("a date another line shows counts once more")
+            << QList<OCRLine>{march, till}
+            << QList<QList<OCRLine>>{{march, till}, {september, till}, {september}}
+            << QStringList{march.text, till.text};
+        QTest::newRow("a line without a date, two readings of one")
+            << QList<OCRLine>{line(QStringLiteral("Date: 18/O9/2O17"), 0.1, 0.3)}
+            << QList<QList<OCRLine>>{{}, {september}, {september}} << QStringList{september.text};
+        QTest::newRow("a reading's date beside the line does not count")
+            << QList<OCRLine>{line(QStringLiteral("Receipt 1"), 0.1, 0.3, 0.2)}
+            << QList<QList<OCRLine>>{{line(QStringLiteral("22/02/2018"), 0.25, 0.3, 0.2)},
+                                     {line(QStringLiteral("22/02/2018"), 0.25, 0.3, 0.2)}}
+            << QStringList{QStringLiteral("Receipt 1")};
+        QTest::newRow("no readings") << QList<OCRLine>{shop, march} << QList<QList<OCRLine>>{}
+                                     << QStringList{shop.text, march.text};
+    }
+
+    void agreed() {
+        QFETCH(QList<OCRLine>, lines);
+        QFETCH(QList<QList<OCRLine>>, readings);
+        QFETCH(QStringList, expected);
+        QCOMPARE(textsOf(LineChoice::agreed(lines, readings, now)), expected);
+    }
 };
 
 PAPERLOOM_TEST(TestLineChoice)
