@@ -6,8 +6,11 @@
 #include "engine/text/ReaderThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
-#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -59,6 +62,82 @@ OCRLine asNamed(const Line& line, const QSize& page) {
         line.text,
         QRectF(box.x() / w, 1.0 - (box.y() + box.height()) / h, box.width() / w, box.height() / h),
         line.confidence};
+}
+
+// The lines with these letter boxes read alone, each as it stands and with larger letters
+// (in that order), side by side on the reader threads. Each thread makes its engine
+// first; the readings are left to the threads that are ready, and a thread still making
+// its engine when they are done is not waited for (it holds what it needs).
+struct SideBySide {
+    std::vector<QRect> letters;
+    QImage image;
+    int dpi = 300;
+    HeaderLines::EngineOf engineOf;
+    std::vector<std::optional<Line>> read;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t left = 0;
+    int takers = 0;
+    std::exception_ptr failure;  // the first reading that failed
+    std::exception_ptr noEngine; // why a thread could not make its engine
+
+    void take() {
+        std::exception_ptr failed;
+        TesseractEngine* engine = nullptr;
+        try {
+            engine = &engineOf();
+        } catch (...) {
+            // The other threads read the lines; when none can, the call fails.
+            const std::lock_guard lock(mutex);
+            noEngine = std::current_exception();
+            --takers;
+            changed.notify_all();
+            return;
+        }
+        for (size_t i = next++; i < read.size(); i = next++) {
+            try {
+                read[i] = LineAlone::read(letters[i / 2], {}, image, dpi, *engine,
+                                          i % 2 == 0 ? 0 : HeaderLines::largerLetterHeight);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            const std::lock_guard lock(mutex);
+            --left;
+            if (failed && !failure)
+                failure = failed;
+            failed = nullptr;
+            changed.notify_all();
+        }
+        const std::lock_guard lock(mutex);
+        --takers;
+        changed.notify_all();
+    }
+};
+
+std::vector<std::optional<Line>> readSideBySide(const std::vector<QRect>& letters,
+                                                const QImage& image, int dpi,
+                                                const HeaderLines::EngineOf& engineOf) {
+    if (letters.empty())
+        return {};
+    auto state = std::make_shared<SideBySide>();
+    state->letters = letters;
+    state->image = image;
+    state->dpi = dpi;
+    state->engineOf = engineOf;
+    state->read.resize(2 * letters.size());
+    state->left = state->read.size();
+    state->takers = int(std::min<size_t>(size_t(ReaderThreads::count()), state->read.size()));
+    const int takers = state->takers;
+    for (int i = 0; i < takers; ++i)
+        ReaderThreads::start([state] { state->take(); });
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->left == 0 || state->takers == 0; });
+    if (state->failure)
+        std::rethrow_exception(state->failure);
+    if (state->left > 0)
+        std::rethrow_exception(state->noEngine);
+    return state->read;
 }
 
 } // namespace
@@ -132,34 +211,17 @@ QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const Eng
     std::stable_sort(prominent.begin(), prominent.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     prominent.resize(std::min(prominent.size(), size_t(readAgainCount)));
-    // Each line's two readings side by side, each on a reader thread; all of them are
-    // waited for, also when one fails, as they read what this call holds.
-    std::vector<std::optional<Line>> alone(prominent.size()), larger(prominent.size());
-    std::vector<std::future<void>> readings;
+    std::vector<QRect> letters;
+    for (const auto& [prominence, i] : prominent)
+        letters.push_back(LineFilter::letterBox(lines[i]));
+    const std::vector<std::optional<Line>> read = readSideBySide(letters, image, dpi, engineOf);
+    const auto alone = [&read](size_t k) { return read[2 * k]; };
+    const auto larger = [&read](size_t k) { return read[2 * k + 1]; };
     for (size_t k = 0; k < prominent.size(); ++k) {
-        const QRect letters = LineFilter::letterBox(lines[prominent[k].second]);
-        readings.push_back(ReaderThreads::start(
-            [&, letters, k] { alone[k] = LineAlone::read(letters, {}, image, dpi, engineOf()); }));
-        readings.push_back(ReaderThreads::start([&, letters, k] {
-            larger[k] = LineAlone::read(letters, {}, image, dpi, engineOf(), largerLetterHeight);
-        }));
-    }
-    std::exception_ptr failure;
-    for (std::future<void>& reading : readings) {
-        try {
-            reading.get();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    for (size_t k = 0; k < prominent.size(); ++k) {
-        if (!alone[k] || !larger[k])
+        if (!alone(k) || !larger(k))
             continue;
         const qsizetype i = prominent[k].second;
-        const Line chosen = voted(lines[i], *alone[k], *larger[k]);
+        const Line chosen = voted(lines[i], *alone(k), *larger(k));
         if (!isNoise(chosen))
             lines[i] = chosen;
     }

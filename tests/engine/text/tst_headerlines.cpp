@@ -1,9 +1,15 @@
 #include "common/TestRegistry.h"
 #include "engine/support/DrawnLines.h"
 #include "engine/text/HeaderLines.h"
+#include "engine/text/ReaderThreads.h"
 
 #include <QPainter>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -186,6 +192,30 @@ private Q_SLOTS:
         QCOMPARE(result.last().text, printed.first());
         for (qsizetype i = 0; i < labels.size(); ++i)
             QCOMPARE(result[i].text, labels[i]);
+    }
+
+    // A reader thread still making its engine is not waited for: the threads that are
+    // ready read the head.
+    void aThreadMakingItsEngineIsNotWaitedFor() {
+        if (ReaderThreads::count() < 2)
+            QSKIP("one reader thread");
+        QList<Line> lines;
+        lines.append(reading(printed.first(), QStringLiteral("GREEN VAILEY TRAOING"), 80, 0.9f));
+        for (qsizetype i = 1; i < printed.size(); ++i)
+            lines.append(reading(printed[i], printed[i], 80 + 60 * int(i), 0.9f));
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto go = std::make_shared<std::atomic<bool>>(false);
+        const auto slowFirst = [calls, go]() -> TesseractEngine& {
+            if ((*calls)++ == 0)
+                while (!*go)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return testing::englishEngine();
+        };
+        const QList<Line> result = HeaderLines::readAgain(lines, page(printed, 80), 300, slowFirst);
+        const bool held = !*go;
+        *go = true;
+        QVERIFY(held);
+        QCOMPARE(result.first().text, printed.first());
     }
 
     // No lines, or a page without pixels, give back what was read.
