@@ -1,16 +1,15 @@
 #include "engine/text/HeaderLines.h"
 
 #include "engine/naming/CompanyName.h"
+#include "engine/text/ItemTakers.h"
 #include "engine/text/LineAlone.h"
 #include "engine/text/LineFilter.h"
 #include "engine/text/ReaderThreads.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -75,43 +74,23 @@ struct SideBySide {
     HeaderLines::EngineOf engineOf;
     std::vector<std::optional<Line>> read;
     std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t left = 0;
-    int takers = 0;
-    std::exception_ptr failure;  // the first reading that failed
-    std::exception_ptr noEngine; // why a thread could not make its engine
+    ItemTakers takers;
 
     void take() {
-        std::exception_ptr failed;
-        TesseractEngine* engine = nullptr;
-        try {
-            engine = &engineOf();
-        } catch (...) {
-            // The other threads read the lines; when none can, the call fails.
-            const std::lock_guard lock(mutex);
-            noEngine = std::current_exception();
-            --takers;
-            changed.notify_all();
+        TesseractEngine* engine = takers.engine(engineOf);
+        if (!engine)
             return;
-        }
         for (size_t i = next++; i < read.size(); i = next++) {
+            std::exception_ptr failed;
             try {
                 read[i] = LineAlone::read(letters[i / 2], {}, image, dpi, *engine,
                                           i % 2 == 0 ? 0 : HeaderLines::largerLetterHeight);
             } catch (...) {
                 failed = std::current_exception();
             }
-            const std::lock_guard lock(mutex);
-            --left;
-            if (failed && !failure)
-                failure = failed;
-            failed = nullptr;
-            changed.notify_all();
+            takers.done(failed);
         }
-        const std::lock_guard lock(mutex);
-        --takers;
-        changed.notify_all();
+        takers.leave();
     }
 };
 
@@ -126,17 +105,11 @@ std::vector<std::optional<Line>> readSideBySide(const std::vector<QRect>& letter
     state->dpi = dpi;
     state->engineOf = engineOf;
     state->read.resize(2 * letters.size());
-    state->left = state->read.size();
-    state->takers = int(std::min<size_t>(size_t(ReaderThreads::count()), state->read.size()));
-    const int takers = state->takers;
+    const int takers = int(std::min<size_t>(size_t(ReaderThreads::count()), state->read.size()));
+    state->takers.expect(qsizetype(state->read.size()), takers);
     for (int i = 0; i < takers; ++i)
         ReaderThreads::start([state] { state->take(); });
-    std::unique_lock lock(state->mutex);
-    state->changed.wait(lock, [&] { return state->left == 0 || state->takers == 0; });
-    if (state->failure)
-        std::rethrow_exception(state->failure);
-    if (state->left > 0)
-        std::rethrow_exception(state->noEngine);
+    state->takers.wait();
     return state->read;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/text/LineReading.h"
 
+#include "engine/text/ItemTakers.h"
 #include "engine/text/PieceFit.h"
 #include "engine/text/ReaderThreads.h"
 
@@ -45,12 +46,7 @@ struct LineReading::State {
     std::vector<QList<Line>> read; // per line of the layout, or the page read whole
     std::atomic<qsizetype> next{0};
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    qsizetype left = 0;          // lines not read yet
-    int takers = 0;              // threads that may still read lines
-    std::exception_ptr failure;  // the first line that failed
-    std::exception_ptr noEngine; // why a thread could not make its engine
+    ItemTakers takers;
 
     // Finds the layout with the thread's engine and reads the lines with the reader threads,
     // or reads the page whole where only that reads its layout. Runs on a reader thread.
@@ -65,33 +61,20 @@ struct LineReading::State {
         }
         laidOut = std::move(*layout);
         read.resize(size_t(laidOut.size()));
-        {
-            const std::lock_guard lock(mutex);
-            left = laidOut.size();
-            takers = int(std::min<qsizetype>(ReaderThreads::count(), laidOut.size()));
-        }
+        const int count = int(std::min<qsizetype>(ReaderThreads::count(), laidOut.size()));
+        takers.expect(laidOut.size(), count);
         // This thread takes lines too; a thread still making its engine when the lines are
         // read is not waited for: the job holds the state, and it finds none left.
-        for (int i = 1; i < takers; ++i)
+        for (int i = 1; i < count; ++i)
             ReaderThreads::start([self] { self->take(); });
-        if (takers > 0)
+        if (count > 0)
             take(engine);
     }
 
     // Reads lines until none is left; the thread's engine is made first.
     void take() {
-        TesseractEngine* engine = nullptr;
-        try {
-            engine = &engineOf();
-        } catch (...) {
-            // The other threads read the lines; when none can, the page fails.
-            const std::lock_guard lock(mutex);
-            noEngine = std::current_exception();
-            --takers;
-            changed.notify_all();
-            return;
-        }
-        take(*engine);
+        if (TesseractEngine* engine = takers.engine(engineOf))
+            take(*engine);
     }
 
     void take(TesseractEngine& engine) {
@@ -103,22 +86,9 @@ struct LineReading::State {
             } catch (...) {
                 failed = std::current_exception();
             }
-            const std::lock_guard lock(mutex);
-            if (failed && !failure)
-                failure = failed;
-            --left;
-            changed.notify_all();
+            takers.done(failed);
         }
-    }
-
-    // Waits until every line is read, or no thread can read them.
-    void wait() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return left == 0 || takers == 0; });
-        if (failure)
-            std::rethrow_exception(failure);
-        if (left > 0)
-            std::rethrow_exception(noEngine);
+        takers.leave();
     }
 };
 
@@ -139,7 +109,7 @@ LineReading::~LineReading() {
 QList<TesseractEngine::Line> LineReading::lines() {
     State& state = *state_;
     found_.get();
-    state.wait();
+    state.takers.wait();
     QList<Line> result;
     for (const QList<Line>& part : state.read)
         result.append(part);
