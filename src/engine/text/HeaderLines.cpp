@@ -7,8 +7,6 @@
 #include "engine/text/ReaderThreads.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,24 +71,16 @@ struct SideBySide {
     int dpi = 300;
     HeaderLines::EngineOf engineOf;
     std::vector<std::optional<Line>> read;
-    std::atomic<size_t> next{0};
     ItemTakers takers;
 
     void take() {
         TesseractEngine* engine = takers.engine(engineOf);
         if (!engine)
             return;
-        for (size_t i = next++; i < read.size(); i = next++) {
-            std::exception_ptr failed;
-            try {
-                read[i] = LineAlone::read(letters[i / 2], {}, image, dpi, *engine,
-                                          i % 2 == 0 ? 0 : HeaderLines::largerLetterHeight);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            takers.done(failed);
-        }
-        takers.leave();
+        takers.take([&](qsizetype i) {
+            read[size_t(i)] = LineAlone::read(letters[size_t(i) / 2], {}, image, dpi, *engine,
+                                              i % 2 == 0 ? 0 : HeaderLines::largerLetterHeight);
+        });
     }
 };
 

@@ -2,6 +2,8 @@
 
 void ItemTakers::expect(qsizetype items, int takers) {
     const std::lock_guard lock(mutex_);
+    items_ = items;
+    next_ = 0;
     left_ = items;
     takers_ = takers;
 }
@@ -18,15 +20,20 @@ TesseractEngine* ItemTakers::engine(const std::function<TesseractEngine&()>& eng
     }
 }
 
-void ItemTakers::done(std::exception_ptr failed) {
-    const std::lock_guard lock(mutex_);
-    if (failed && !failure_)
-        failure_ = failed;
-    --left_;
-    changed_.notify_all();
-}
-
-void ItemTakers::leave() {
+void ItemTakers::take(const std::function<void(qsizetype)>& read, const std::atomic<bool>* stop) {
+    for (qsizetype i = next_++; i < items_ && !(stop && *stop); i = next_++) {
+        std::exception_ptr failed;
+        try {
+            read(i);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        if (failed && !failure_)
+            failure_ = failed;
+        --left_;
+        changed_.notify_all();
+    }
     const std::lock_guard lock(mutex_);
     --takers_;
     changed_.notify_all();

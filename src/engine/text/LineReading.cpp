@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -44,7 +43,6 @@ struct LineReading::State {
 
     QList<TesseractEngine::LaidOutLine> laidOut;
     std::vector<QList<Line>> read; // per line of the layout, or the page read whole
-    std::atomic<qsizetype> next{0};
 
     ItemTakers takers;
 
@@ -78,17 +76,12 @@ struct LineReading::State {
     }
 
     void take(TesseractEngine& engine) {
-        for (qsizetype i = next++; i < laidOut.size() && !dropped; i = next++) {
-            std::exception_ptr failed;
-            try {
+        takers.take(
+            [&](qsizetype i) {
                 if (std::optional<Line> line = readLine(page, dpi, laidOut.at(i), engine))
                     read[size_t(i)] = finish({std::move(*line)}, page, engine);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            takers.done(failed);
-        }
-        takers.leave();
+            },
+            &dropped);
     }
 };
 
