@@ -138,4 +138,18 @@ QList<OCRLine> agreed(const QList<OCRLine>& lines, const QList<QList<OCRLine>>& 
     return result;
 }
 
+QList<OCRLine> combined(const QList<QList<OCRLine>>& readings, const QDateTime& now) {
+    if (readings.isEmpty())
+        return {};
+    QList<OCRLine> lines = readings.first();
+    for (qsizetype i = 1; i < readings.size(); ++i)
+        lines = chosen(lines, readings[i], now);
+    return agreed(lines, readings, now);
+}
+
+bool anyFormsDate(const QList<OCRLine>& lines, const QDateTime& now) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const OCRLine& line) { return formsDate(line.text, now); });
+}
+
 } // namespace LineChoice

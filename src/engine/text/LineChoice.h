@@ -34,4 +34,12 @@ QList<OCRLine> chosen(const QList<OCRLine>& first, const QList<OCRLine>& second,
 QList<OCRLine> agreed(const QList<OCRLine>& lines, const QList<QList<OCRLine>>& readings,
                       const QDateTime& now);
 
+// Several readings of one page put together: the lines of the first, chosen (see chosen)
+// against each further reading in turn, then agreed (see agreed) among all of them. None
+// when no readings.
+QList<OCRLine> combined(const QList<QList<OCRLine>>& readings, const QDateTime& now);
+
+// Whether any of `lines` forms a date (see formsDate).
+bool anyFormsDate(const QList<OCRLine>& lines, const QDateTime& now);
+
 } // namespace LineChoice

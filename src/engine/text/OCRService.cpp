@@ -108,6 +108,19 @@ TesseractEngine& blockEngine() {
     return engineSetTo(TesseractEngine::PageMode::singleBlock, localThreshold);
 }
 
+// The engine that reads a page laid out as it is, with a threshold that follows the
+// paper's brightness around each pixel: it reads print on shaded or faded paper that one
+// threshold for the whole page loses.
+TesseractEngine& localEngine() {
+    return engineSetTo(TesseractEngine::PageMode::automatic, localThreshold);
+}
+
+// The engine that reads a page as one block of text with one threshold for the whole
+// page.
+TesseractEngine& pageBlockEngine() {
+    return engineSetTo(TesseractEngine::PageMode::singleBlock, pageThreshold);
+}
+
 // A page being read on the reader threads, in the frame of the image it reads, and the
 // transform from that frame to the page's.
 class RawReading {
@@ -231,11 +244,22 @@ QList<OCRLine> recognize(const QImage& image) {
     const QDateTime now = QDateTime::currentDateTime();
     QList<OCRLine> lines = linesOf(firstReading, image.size());
     if (secondReading) {
-        const QList<OCRLine> second = linesOf(*secondReading, image.size());
-        const QList<OCRLine> third = linesOf(*thirdReading, image.size());
-        const QList<OCRLine> chosen =
-            LineChoice::chosen(LineChoice::chosen(lines, second, now), third, now);
-        lines = LineChoice::agreed(chosen, {lines, second, third}, now);
+        QList<QList<OCRLine>> readings{lines, linesOf(*secondReading, image.size()),
+                                       linesOf(*thirdReading, image.size())};
+        lines = LineChoice::combined(readings, now);
+        // A page none of whose lines forms a date is read twice more, side by side: its
+        // first copy in the two ways not yet taken, laid out with the local threshold
+        // and as one block with the page's. Few pages pay for it, and what their
+        // readings miss is their date.
+        if (!LineChoice::anyFormsDate(lines, now)) {
+            const ReadablePage straightened{upright.image, upright.toOriginal * first.toOriginal,
+                                            first.scale};
+            RawReading localReading(image, straightened, false, false, localEngine);
+            RawReading blockReading(image, straightened, false, false, pageBlockEngine);
+            readings.append(linesOf(localReading, image.size()));
+            readings.append(linesOf(blockReading, image.size()));
+            lines = LineChoice::combined(readings, now);
+        }
     }
     // Mended only where no reading formed a date.
     for (OCRLine& line : lines)

@@ -176,6 +176,54 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QCOMPARE(textsOf(LineChoice::agreed(lines, readings, now)), expected);
     }
+
+    void combined_data() {
+        QTest::addColumn<QList<QList<OCRLine>>>("readings");
+        QTest::addColumn<QStringList>("expected");
+        const OCRLine shop = line(QStringLiteral("ACME SDN BHD"), 0.2, 0.05);
+        const OCRLine total = line(QStringLiteral("TOTAL 12.50"), 0.1, 0.6);
+        const OCRLine unread = line(QStringLiteral("Date: 2640442017"), 0.1, 0.3);
+        const OCRLine april = line(QStringLiteral("Date: 25/04/2017"), 0.1, 0.3);
+        const OCRLine june = line(QStringLiteral("Date: 25/06/2017"), 0.1, 0.301);
+        QTest::newRow("one reading stands as it is")
+            << QList<QList<OCRLine>>{{shop, unread, total}}
+            << QStringList{shop.text, unread.text, total.text};
+        QTest::newRow("only the last reading dates the line")
+            << QList<QList<OCRLine>>{{shop, unread, total}, {shop, total}, {unread}, {april}}
+            << QStringList{shop.text, april.text, total.text};
+        QTest::newRow("a line only the last reading has, put in its place")
+            << QList<QList<OCRLine>>{{shop, total}, {shop}, {total}, {june}}
+            << QStringList{shop.text, june.text, total.text};
+        QTest::newRow("two readings outvote the one that dated the line first")
+            << QList<QList<OCRLine>>{{shop, unread}, {june}, {april}, {april}}
+            << QStringList{shop.text, april.text};
+        QTest::newRow("no readings") << QList<QList<OCRLine>>{} << QStringList{};
+    }
+
+    void combined() {
+        QFETCH(QList<QList<OCRLine>>, readings);
+        QFETCH(QStringList, expected);
+        QCOMPARE(textsOf(LineChoice::combined(readings, now)), expected);
+    }
+
+    void anyFormsDate_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("a dated line among others")
+            << QStringList{QStringLiteral("ACME"), QStringLiteral("18/03/2017 12:33")} << true;
+        QTest::newRow("a date label and digits run together")
+            << QStringList{QStringLiteral("Date:"), QStringLiteral("2640442017")} << false;
+        QTest::newRow("no lines") << QStringList{} << false;
+    }
+
+    void anyFormsDate() {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, dated);
+        QList<OCRLine> lines;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            lines.append(line(texts[i], 0.1, 0.1 * double(i + 1)));
+        QCOMPARE(LineChoice::anyFormsDate(lines, now), dated);
+    }
 };
 
 PAPERLOOM_TEST(TestLineChoice)
