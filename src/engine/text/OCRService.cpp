@@ -115,12 +115,6 @@ TesseractEngine& localEngine() {
     return engineSetTo(TesseractEngine::PageMode::automatic, localThreshold);
 }
 
-// The engine that reads a page as one block of text with one threshold for the whole
-// page.
-TesseractEngine& pageBlockEngine() {
-    return engineSetTo(TesseractEngine::PageMode::singleBlock, pageThreshold);
-}
-
 // A page being read on the reader threads, in the frame of the image it reads, and the
 // transform from that frame to the page's.
 class RawReading {
@@ -247,17 +241,19 @@ QList<OCRLine> recognize(const QImage& image) {
         QList<QList<OCRLine>> readings{lines, linesOf(*secondReading, image.size()),
                                        linesOf(*thirdReading, image.size())};
         lines = LineChoice::combined(readings, now);
-        // A page none of whose lines forms a date is read twice more, side by side: its
-        // first copy in the two ways not yet taken, laid out with the local threshold
-        // and as one block with the page's. Few pages pay for it, and what their
-        // readings miss is their date.
+        // A page none of whose lines forms a date is read twice more, side by side, from
+        // its first copy as laid out: with the local threshold (see localEngine), and with
+        // the dots of its print joined (see withDotsJoined). Few pages pay for it, and
+        // what their readings miss is their date.
         if (!LineChoice::anyFormsDate(lines, now)) {
-            const ReadablePage straightened{upright.image, upright.toOriginal * first.toOriginal,
-                                            first.scale};
+            const QTransform toImage = upright.toOriginal * first.toOriginal;
+            const ReadablePage straightened{upright.image, toImage, first.scale};
+            const ReadablePage joined{withDotsJoined(upright.image, readableCharacterHeight),
+                                      toImage, first.scale};
             RawReading localReading(image, straightened, false, false, localEngine);
-            RawReading blockReading(image, straightened, false, false, pageBlockEngine);
+            RawReading joinedReading(image, joined, false, false);
             readings.append(linesOf(localReading, image.size()));
-            readings.append(linesOf(blockReading, image.size()));
+            readings.append(linesOf(joinedReading, image.size()));
             lines = LineChoice::combined(readings, now);
         }
     }

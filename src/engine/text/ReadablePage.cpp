@@ -23,6 +23,10 @@ constexpr int measuringSide = 1600;
 // After flattening, pixels darker than this are ink; the typical ink pixel is made this dark.
 constexpr int paperLevel = 220;
 constexpr int inkLevel = 60;
+// The spread (standard deviation) of the smoothing that joins dots, as a share of the
+// characters' height: wide enough to close the gaps between a character's dots, narrow
+// enough to keep the gaps between characters.
+constexpr double dotJoiningSpread = 0.06;
 
 QImage grayImage(const cv::Mat& mat) {
     QImage image(mat.cols, mat.rows, QImage::Format_Grayscale8);
@@ -170,4 +174,13 @@ QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targ
 
 ReadablePage readablePage(const QImage& image, double targetHeight) {
     return readablePages(image, {targetHeight}).first();
+}
+
+QImage withDotsJoined(const QImage& readable, double characterHeight) {
+    if (readable.format() != QImage::Format_Grayscale8 || readable.isNull() || characterHeight <= 0)
+        return readable;
+    cv::Mat joined;
+    cv::GaussianBlur(grayView(readable), joined, cv::Size(0, 0), dotJoiningSpread * characterHeight,
+                     0, cv::BORDER_REPLICATE);
+    return grayImage(joined);
 }

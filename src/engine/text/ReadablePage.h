@@ -31,3 +31,10 @@ ReadablePage readablePage(const QImage& image, double targetHeight = readableCha
 // readablePage prepares it for each: its characters measured and its shading divided out
 // once for all of them. Pure function, any thread.
 QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targetHeights);
+
+// `readable`, an 8-bit gray page prepared for reading with characters about
+// `characterHeight` pixels high, smoothed over a small part of that height: the separate
+// dots of dot-matrix and worn thermal print run together into strokes that the
+// recognizer's threshold keeps whole (read as they are, they are specks, or letters that
+// are not there). Other formats are returned as they are. Pure function, any thread.
+QImage withDotsJoined(const QImage& readable, double characterHeight);

@@ -5,6 +5,54 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How many 4-connected blobs of pixels darker than `level` the 8-bit gray image holds.
+int blobsDarkerThan(const QImage& gray, int level) {
+    std::vector<bool> seen(size_t(gray.width()) * size_t(gray.height()), false);
+    const auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < gray.width() && y < gray.height() &&
+               gray.constScanLine(y)[x] < level &&
+               !seen[size_t(y) * size_t(gray.width()) + size_t(x)];
+    };
+    int blobs = 0;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x) {
+            if (!dark(x, y))
+                continue;
+            ++blobs;
+            std::vector<std::pair<int, int>> open{{x, y}};
+            seen[size_t(y) * size_t(gray.width()) + size_t(x)] = true;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                for (const auto& [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py},
+                                             std::pair{px, py + 1}, std::pair{px, py - 1}})
+                    if (dark(nx, ny)) {
+                        seen[size_t(ny) * size_t(gray.width()) + size_t(nx)] = true;
+                        open.push_back({nx, ny});
+                    }
+            }
+        }
+    return blobs;
+}
+
+// The level halfway between the image's darkest pixel and white paper: where one
+// threshold for the page would part ink from paper.
+int halfwayToPaper(const QImage& gray) {
+    int darkest = 255;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            darkest = std::min(darkest, int(gray.constScanLine(y)[x]));
+    return (darkest + 255) / 2;
+}
+
+} // namespace
+
 class TestReadablePage : public QObject {
     Q_OBJECT
 
@@ -85,6 +133,32 @@ private Q_SLOTS:
             QCOMPARE(together[i].toOriginal, alone.toOriginal);
             QCOMPARE(together[i].image, alone.image);
         }
+    }
+
+    // Dot-matrix print at the readable size: two strokes of a character's height, each a
+    // column of 3-pixel dots a pixel apart, with the usual gap between two characters.
+    // Joined, each stroke is one blob of ink and the two characters stay apart.
+    void joinsDotsNotCharacters() {
+        QImage page(60, 50, QImage::Format_Grayscale8);
+        page.fill(255);
+        for (const int left : {20, 27})
+            for (int top = 10; top < 10 + 7 * 4; top += 4)
+                for (int y = top; y < top + 3; ++y)
+                    std::fill_n(page.scanLine(y) + left, 3, uchar(0));
+        QCOMPARE(blobsDarkerThan(page, 128), 14);
+        const QImage joined = withDotsJoined(page, readableCharacterHeight);
+        QCOMPARE(joined.size(), page.size());
+        QCOMPARE(joined.format(), QImage::Format_Grayscale8);
+        QCOMPARE(blobsDarkerThan(joined, halfwayToPaper(joined)), 2);
+    }
+
+    // Only 8-bit gray pages are joined: a bilevel page is read as it is.
+    void joinsOnlyGrayPages() {
+        QImage bilevel(40, 30, QImage::Format_Mono);
+        bilevel.fill(1);
+        const QImage joined = withDotsJoined(bilevel, readableCharacterHeight);
+        QCOMPARE(joined.format(), QImage::Format_Mono);
+        QCOMPARE(joined, bilevel);
     }
 
     // A page without enough ink to measure is read as it is.
