@@ -10,16 +10,18 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <future>
 #include <latch>
+#include <vector>
 
 namespace {
 
-// Four threads that live as long as the process, so that each keeps its engine.
+// Threads that live as long as the process, so that each keeps its engine.
 QThreadPool& turnPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
+        p->setMaxThreadCount(FastLineRecognizer::threadCount);
         p->setExpiryTimeout(-1);
         p->setObjectName(QStringLiteral("turn readers"));
         return p;
@@ -98,15 +100,44 @@ QImage FastLineRecognizer::sample(const QImage& picture) {
     return gray.copy(r.x, r.y, r.width, r.height);
 }
 
-QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture,
-                                                    const std::atomic<bool>* stop) {
+QList<QRect> FastLineRecognizer::strips(const QImage& gray, int count) {
+    const int w = gray.width(), h = gray.height();
+    count = std::clamp(std::min(count, h / shortestStrip), 1, std::max(h, 1));
+    if (gray.isNull() || count == 1)
+        return gray.isNull() ? QList<QRect>{} : QList<QRect>{gray.rect()};
+    const QImage pixels = gray.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<int> ink(size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = pixels.constScanLine(y);
+        ink[size_t(y)] = int(std::count_if(row, row + w, [](uchar v) { return v < 128; }));
+    }
+    QList<QRect> result;
+    int top = 0;
+    for (int k = 1; k < count; ++k) {
+        // Within reach of the even place, leaving every strip its least height.
+        const int even = h * k / count, reach = h / (6 * count);
+        const int from = std::max(top + shortestStrip, even - reach);
+        const int to = std::min(h - (count - k) * shortestStrip, even + reach);
+        int cut = std::clamp(even, from, std::max(from, to));
+        for (int y = from; y <= to; ++y)
+            if (ink[size_t(y)] < ink[size_t(cut)] ||
+                (ink[size_t(y)] == ink[size_t(cut)] && std::abs(y - even) < std::abs(cut - even)))
+                cut = y;
+        result.append(QRect(0, top, w, cut - top));
+        top = cut;
+    }
+    result.append(QRect(0, top, w, h - top));
+    return result;
+}
+
+QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture) {
     QList<RecognizedText> lines;
     try {
         auto& engine = TesseractEngine::forThisThread(TesseractEngine::configuredLanguages(),
                                                       TesseractEngine::PageMode::singleBlock);
         // Reading a line again inverted costs much time on the unreadable turns.
         engine.setVariable("tessedit_do_invert", "0");
-        for (const auto& line : engine.recognizeLines(picture, 300, stop))
+        for (const auto& line : engine.recognizeLines(picture, 300))
             lines.append(RecognizedText{confidentWords(line), line.confidence});
     } catch (const std::exception&) {
         // No recognizer, no lines: the orientation then stays as it is.
@@ -114,36 +145,44 @@ QList<RecognizedText> FastLineRecognizer::recognize(const QImage& picture,
     return lines;
 }
 
+namespace {
+
+// The lines of `upright` turned by each of `turns`, read strip by strip side by side on
+// the recognizer's threads; each turn's lines in the order of its strips.
+void readTurns(const QImage& upright, std::initializer_list<int> turns,
+               std::array<QList<RecognizedText>, 4>& lines) {
+    std::vector<std::pair<int, std::future<QList<RecognizedText>>>> readings;
+    for (const int turn : turns) {
+        const QImage turned = ImageFilters::quarterTurned(upright, turn);
+        for (const QRect& strip :
+             FastLineRecognizer::strips(turned, FastLineRecognizer::stripsPerTurn)) {
+            auto task = std::make_shared<std::packaged_task<QList<RecognizedText>()>>(
+                [piece = turned.copy(strip)] { return FastLineRecognizer::recognize(piece); });
+            readings.emplace_back(turn, task->get_future());
+            turnPool().start([task] { (*task)(); });
+        }
+    }
+    for (auto& [turn, reading] : readings)
+        lines[size_t(turn)] += reading.get();
+}
+
+} // namespace
+
 std::array<QList<RecognizedText>, 4>
 FastLineRecognizer::recognizeTurns(const QImage& picture, const Settled& settled) const {
     const QImage upright = sample(picture);
-    const auto stopQuarters = std::make_shared<std::atomic<bool>>(false);
-    std::array<std::future<QList<RecognizedText>>, 4> results;
-    for (int turn = 0; turn < 4; ++turn) {
-        const std::atomic<bool>* stop = turn % 2 == 1 ? stopQuarters.get() : nullptr;
-        auto task = std::make_shared<std::packaged_task<QList<RecognizedText>()>>(
-            [upright, turn, stop, stopQuarters] {
-                return recognize(ImageFilters::quarterTurned(upright, turn), stop);
-            });
-        results[size_t(turn)] = task->get_future();
-        turnPool().start([task] { (*task)(); });
-    }
     std::array<QList<RecognizedText>, 4> lines;
-    lines[0] = results[0].get();
-    lines[2] = results[2].get();
-    if (settled && settled(lines[0], lines[2]))
-        stopQuarters->store(true);
-    // A stopped reading ends at its next word, so that the threads are free for the next
-    // picture; its lines are none.
-    lines[1] = results[1].get();
-    lines[3] = results[3].get();
+    readTurns(upright, {0, 2}, lines);
+    if (!settled || !settled(lines[0], lines[2]))
+        readTurns(upright, {1, 3}, lines);
     return lines;
 }
 
-std::array<std::future<void>, 4> FastLineRecognizer::startWarmUp(const QImage& picture) {
-    // Each task waits until all four have started, so that no thread takes two of them.
-    auto started = std::make_shared<std::latch>(4);
-    std::array<std::future<void>, 4> done;
+std::array<std::future<void>, FastLineRecognizer::threadCount>
+FastLineRecognizer::startWarmUp(const QImage& picture) {
+    // Each task waits until all have started, so that no thread takes two of them.
+    auto started = std::make_shared<std::latch>(threadCount);
+    std::array<std::future<void>, threadCount> done;
     for (auto& future : done) {
         auto task = std::make_shared<std::packaged_task<void()>>([picture, started] {
             started->arrive_and_wait();

@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <future>
 
@@ -39,10 +39,11 @@ public:
 // text. The sample is prepared as pages are for reading (shading divided out, characters
 // scaled to a readable height), and only the words read with some confidence count: read
 // as it stands, turned text gives many short runs of letters, hardly ever confidently.
-// The four turns are read in parallel on the recognizer's own four threads, each with its
-// own single-threaded engine; once the upright and upside-down readings settle the
-// orientation, the reading of the quarter turns (the slowest: turned text falls apart
-// into many short lines) is stopped. Errors of the recognizer give no lines. Thread-safe.
+// The sample upright and upside down is cut into strips (see strips()), and all their
+// strips are read side by side on the recognizer's own threads, each with its own
+// single-threaded engine. Only when those two readings leave the orientation open are the
+// quarter turns (the slowest to read: turned text falls apart into many short lines) read,
+// in strips the same way. Errors of the recognizer give no lines. Thread-safe.
 class FastLineRecognizer : public TurnRecognizer {
 public:
     // The sample is the smallest square window of minimumSampleSide + 64·k pixels, up to
@@ -52,6 +53,11 @@ public:
     static constexpr int sampleCharacters = 300;
     // Words read with less confidence are left out of the lines.
     static constexpr float wordConfidence = 0.6f;
+    // Each turn of the sample is read in this many strips, two turns at a time, each strip
+    // on a thread of its own; a strip is at least shortestStrip rows tall.
+    static constexpr int stripsPerTurn = 2;
+    static constexpr int threadCount = 2 * stripsPerTurn;
+    static constexpr int shortestStrip = 48;
 
     std::array<QList<RecognizedText>, 4> recognizeTurns(const QImage& picture,
                                                         const Settled& settled) const override;
@@ -59,13 +65,19 @@ public:
     // The sample read, as 8-bit gray, prepared for reading.
     static QImage sample(const QImage& picture);
 
-    // The lines of one picture as it stands, read on the calling thread, each with the
-    // words read with at least wordConfidence; none once `stop` (when given) turns true.
-    static QList<RecognizedText> recognize(const QImage& picture,
-                                           const std::atomic<bool>* stop = nullptr);
+    // The rows of an 8-bit gray picture (dark ink on light paper) cut into at most `count`
+    // horizontal strips, top to bottom, covering it without overlapping: each cut at the
+    // row with the least ink within a sixth of a strip of its even place, so that it passes
+    // between two lines of text where they leave a gap; each strip at least shortestStrip
+    // rows tall. Pure function, any thread.
+    static QList<QRect> strips(const QImage& gray, int count);
 
-    // Starts reading `picture` once on each of the four threads, so that every thread's
-    // engine is loaded before the first page is turned, and returns at once; each future is
-    // ready when its reading is done.
-    static std::array<std::future<void>, 4> startWarmUp(const QImage& picture);
+    // The lines of one picture as it stands, read on the calling thread, each with the
+    // words read with at least wordConfidence.
+    static QList<RecognizedText> recognize(const QImage& picture);
+
+    // Starts reading `picture` once on each of the threads, so that every thread's engine
+    // is loaded before the first page is turned, and returns at once; each future is ready
+    // when its reading is done.
+    static std::array<std::future<void>, threadCount> startWarmUp(const QImage& picture);
 };

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using Scores = std::array<double, 4>;
 Q_DECLARE_METATYPE(Quad)
@@ -71,6 +73,15 @@ double cornerError(const Quad& a, const Quad& b) {
 Quad trapezoid(double degrees) {
     const double shift = std::tan((90 - degrees) * M_PI / 180);
     return Quad{{0, 1}, {1 - shift, 1}, {0, 0}, {1, 0}};
+}
+
+// A gray picture `height` rows tall and 300 wide whose rows of `ink` are black and the
+// others white.
+QImage rowsOfInk(int height, const std::function<bool(int)>& ink) {
+    QImage picture(300, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(picture.scanLine(y), picture.width(), ink(y) ? 0 : 255);
+    return picture;
 }
 
 } // namespace
@@ -298,6 +309,48 @@ private Q_SLOTS:
         PageEdits edits;
         edits.rotation = 2; // the page's own rotation plays no part
         QCOMPARE(ImageProcessor::detectRotation(page, edits), (4 - turns) % 4);
+    }
+
+    void stripsPassBetweenLines_data() {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("strips");
+        QTest::addColumn<bool>("cutsOnBlankRows");
+        const int tall = 3 * FastLineRecognizer::shortestStrip;
+        // Lines of 24 rows 12 apart, from row 6 down.
+        const auto lines = [](int y) { return y >= 6 && (y - 6) % 36 < 24; };
+        QTest::newRow("lines, three strips") << rowsOfInk(576, lines) << 3 << 3 << true;
+        QTest::newRow("lines, two strips") << rowsOfInk(400, lines) << 2 << 2 << true;
+        QTest::newRow("lines, one strip") << rowsOfInk(576, lines) << 1 << 1 << true;
+        QTest::newRow("too short for three") << rowsOfInk(tall - 1, lines) << 3 << 2 << true;
+        QTest::newRow("too short for two")
+            << rowsOfInk(2 * FastLineRecognizer::shortestStrip - 1, lines) << 3 << 1 << true;
+        QTest::newRow("ink everywhere")
+            << rowsOfInk(tall, [](int) { return true; }) << 3 << 3 << false;
+        QTest::newRow("one blank row near the end")
+            << rowsOfInk(tall, [tall](int y) { return y != tall - 2; }) << 3 << 3 << false;
+        QTest::newRow("null") << QImage() << 3 << 0 << true;
+    }
+    void stripsPassBetweenLines() {
+        QFETCH(QImage, picture);
+        QFETCH(int, count);
+        QFETCH(int, strips);
+        QFETCH(bool, cutsOnBlankRows);
+        const QList<QRect> cut = FastLineRecognizer::strips(picture, count);
+        QCOMPARE(cut.size(), strips);
+        int top = 0;
+        for (const QRect& strip : cut) {
+            // Top to bottom, whole width, no gaps or overlaps, none too short.
+            QCOMPARE(strip.top(), top);
+            QCOMPARE(strip.left(), 0);
+            QCOMPARE(strip.width(), picture.width());
+            if (cut.size() > 1)
+                QVERIFY(strip.height() >= FastLineRecognizer::shortestStrip);
+            top = strip.bottom() + 1;
+            if (cutsOnBlankRows && strip.top() > 0)
+                QCOMPARE(picture.pixelColor(0, strip.top()).value(), 255);
+        }
+        QCOMPARE(top, picture.isNull() ? 0 : picture.height());
     }
 
     void blankPageKeepsItsOrientation() {
