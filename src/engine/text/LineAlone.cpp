@@ -24,21 +24,24 @@ constexpr char singleLineMode[] = "7";
 constexpr double sideMargin = 0.2;
 constexpr double paperMargin = 1.0;
 
-// Switches the engine to reading a single line for as long as it lives.
+// Switches the engine to reading a single line for as long as it lives, then back to the
+// mode it was set to (which a page's reading may have set to another than its own).
 class SingleLineReading {
 public:
-    explicit SingleLineReading(TesseractEngine& engine) : engine_(engine) {
-        engine_.setVariable("tessedit_pageseg_mode", singleLineMode);
+    explicit SingleLineReading(TesseractEngine& engine)
+        : engine_(engine), mode_(engine.variable(modeName)) {
+        if (mode_.isEmpty())
+            mode_ = QByteArray::number(int(engine_.pageMode()));
+        engine_.setVariable(modeName, singleLineMode);
     }
-    ~SingleLineReading() {
-        engine_.setVariable("tessedit_pageseg_mode",
-                            QByteArray::number(int(engine_.pageMode())).constData());
-    }
+    ~SingleLineReading() { engine_.setVariable(modeName, mode_.constData()); }
     SingleLineReading(const SingleLineReading&) = delete;
     SingleLineReading& operator=(const SingleLineReading&) = delete;
 
 private:
+    static constexpr char modeName[] = "tessedit_pageseg_mode";
     TesseractEngine& engine_;
+    QByteArray mode_;
 };
 
 QRect mapped(const QRect& box, double scale, const QPoint& offset) {

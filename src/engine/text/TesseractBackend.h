@@ -2,6 +2,7 @@
 
 #include "engine/text/TesseractEngine.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -25,6 +26,7 @@ public:
     virtual TesseractEngine::PieceReading readPiece(const QImage& image, const QRect& area,
                                                     int dpi) = 0;
     virtual bool setVariable(const char* name, const char* value) = 0;
+    virtual QByteArray variable(const char* name) const = 0;
 };
 
 // What starting an engine gives: the engine, or, when it could not start, the requested

@@ -94,6 +94,10 @@ bool TesseractEngine::setVariable(const char* name, const char* value) {
     return impl_->setVariable(name, value);
 }
 
+QByteArray TesseractEngine::variable(const char* name) const {
+    return impl_->variable(name);
+}
+
 QString TesseractEngine::packageOf(const QString& language) {
     const QString prefix = QStringLiteral("script/");
     const QString model = language.startsWith(prefix) ? language.mid(prefix.size()) : language;

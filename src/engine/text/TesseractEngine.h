@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -110,6 +111,9 @@ public:
 
     // Sets one of Tesseract's parameters for this engine; false for an unknown name.
     bool setVariable(const char* name, const char* value);
+    // The value one of Tesseract's parameters is set to for this engine, as setVariable
+    // takes it; empty for an unknown name.
+    QByteArray variable(const char* name) const;
 
     const QString& languages() const { return languages_; }
     PageMode pageMode() const { return mode_; }

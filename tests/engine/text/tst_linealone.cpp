@@ -78,6 +78,28 @@ private Q_SLOTS:
         QCOMPARE(line->text, QStringLiteral("GREEN TRADING"));
     }
 
+    // An engine set to read pages in another mode than it was made for reads in that mode
+    // again after a line alone, whatever the line's scale.
+    void keepsTheModeTheEngineWasSetTo_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<double>("letterHeight");
+        QTest::newRow("one block") << QByteArray("6") << 0.0;
+        QTest::newRow("one column, larger") << QByteArray("4") << 44.0;
+        QTest::newRow("as made") << QByteArray("3") << 0.0;
+    }
+    void keepsTheModeTheEngineWasSetTo() {
+        QFETCH(QByteArray, mode);
+        QFETCH(double, letterHeight);
+        TesseractEngine engine(QStringLiteral("eng"), TesseractEngine::PageMode::automatic);
+        QVERIFY(engine.setVariable("tessedit_pageseg_mode", mode.constData()));
+        const QString text = QStringLiteral("GREEN VALLEY");
+        const std::optional<TesseractEngine::Line> line =
+            LineAlone::read(letters(text), {}, page(text), 300, engine, letterHeight);
+        QVERIFY(line);
+        QCOMPARE(line->text, text);
+        QCOMPARE(engine.variable("tessedit_pageseg_mode"), mode);
+    }
+
     // A box too small to hold a line, or outside the page, reads nothing.
     void emptyAreasReadNothing_data() {
         QTest::addColumn<QRect>("box");

@@ -175,6 +175,18 @@ private Q_SLOTS:
         QCOMPARE(started->load(), finished->load());
     }
 
+    // A piece read as one line leaves the engine reading in the mode it was set to, not the
+    // one it was made for.
+    void aPieceReadKeepsTheModeTheEngineWasSetTo() {
+        const QImage page = crowdedPage();
+        TesseractEngine engine(QStringLiteral("eng"), TesseractEngine::PageMode::automatic);
+        QVERIFY(engine.setVariable("tessedit_pageseg_mode", "6"));
+        const TesseractEngine::PieceReading piece =
+            engine.readPiece(page, QRect(40, 40, 700, 44), 300);
+        QVERIFY(!piece.lines.isEmpty());
+        QCOMPARE(engine.variable("tessedit_pageseg_mode"), QByteArray("6"));
+    }
+
     void blankPageHasNoLines() {
         QImage page(600, 400, QImage::Format_Grayscale8);
         page.fill(255);

@@ -198,8 +198,7 @@ public:
             return languagesWithoutData(api_, languages);
         if (QStringList missing = missingLanguages(api_, languages); !missing.isEmpty())
             return missing;
-        pageMode_ = static_cast<tesseract::PageSegMode>(pageMode);
-        api_.SetPageSegMode(pageMode_);
+        api_.SetPageSegMode(static_cast<tesseract::PageSegMode>(pageMode));
         api_.SetVariable("debug_file", "/dev/null");
         return {};
     }
@@ -255,21 +254,28 @@ public:
         if (part.width() < 3 || part.height() < 3)
             return {}; // too small to hold a letter
         // The area as one line, read by the line model alone, as reading the page whole
-        // reads each piece.
+        // reads each piece; then the engine reads as it was set to again.
+        const tesseract::PageSegMode mode = api_.GetPageSegMode();
         api_.SetPageSegMode(tesseract::PSM_RAW_LINE);
         TesseractEngine::PieceReading reading;
         try {
             reading.lines = read(image.copy(part), dpi, nullptr, &reading.symbols);
         } catch (...) {
-            api_.SetPageSegMode(pageMode_);
+            api_.SetPageSegMode(mode);
             throw;
         }
-        api_.SetPageSegMode(pageMode_);
+        api_.SetPageSegMode(mode);
         return reading;
     }
 
     bool setVariable(const char* name, const char* value) override {
         return api_.SetVariable(name, value);
+    }
+
+    QByteArray variable(const char* name) const override {
+        std::string value;
+        return api_.GetVariableAsString(name, &value) ? QByteArray::fromStdString(value)
+                                                      : QByteArray();
     }
 
 private:
@@ -324,7 +330,6 @@ private:
     }
 
     tesseract::TessBaseAPI api_;
-    tesseract::PageSegMode pageMode_ = tesseract::PSM_AUTO;
 };
 
 } // namespace
