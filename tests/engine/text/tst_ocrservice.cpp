@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
 #include <QThreadPool>
 
@@ -107,6 +110,50 @@ QList<OCRLine> readAsNewPage(const QImage& photo) {
     return rendering ? OCRService::recognize(*rendering) : QList<OCRLine>();
 }
 
+// A gray receipt printed in dots, as a dot-matrix printer or a worn thermal head prints:
+// every stroke broken into dots of 2 pixels, 3 pixels apart.
+struct DottedReceipt {
+    QImage image;
+    QPointF dateCentre; // unit coordinates, origin bottom-left
+};
+
+DottedReceipt dottedReceipt() {
+    const QStringList lines{QStringLiteral("CORNER BAKERY & CAFE"),
+                            QStringLiteral("12 MARKET STREET, LEEDS"),
+                            QStringLiteral("TAX INVOICE"),
+                            QStringLiteral("DATE 14/03/2025 10:42"),
+                            QStringLiteral("WHOLEMEAL BREAD   2.40"),
+                            QStringLiteral("TOTAL             8.75"),
+                            QStringLiteral("THANK YOU FOR VISITING")};
+    QImage printed(620, 520, QImage::Format_Grayscale8);
+    printed.fill(255);
+    DottedReceipt receipt{QImage(printed.size(), QImage::Format_Grayscale8), {}};
+    receipt.image.fill(255);
+    QPainter painter(&printed);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(32);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font);
+    double baseline = 60;
+    for (const QString& text : lines) {
+        const QPointF origin(40, baseline);
+        painter.drawText(origin, text);
+        if (text.startsWith(QStringLiteral("DATE"))) {
+            const QPointF centre = metrics.boundingRect(text).translated(origin).center();
+            receipt.dateCentre =
+                QPointF(centre.x() / printed.width(), 1.0 - centre.y() / printed.height());
+        }
+        baseline += 60;
+    }
+    painter.end();
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (printed.constScanLine(y)[x] < 128 && x % 3 < 2 && y % 3 < 2)
+                receipt.image.scanLine(y)[x] = 0;
+    return receipt;
+}
+
 } // namespace
 
 class TestOCRService : public QObject {
@@ -165,6 +212,17 @@ private Q_SLOTS:
                 QVERIFY(std::abs(lines[i].box.height() - upright[i].box.height()) < 0.005);
             }
         }
+    }
+
+    // A receipt printed in dots, of which the readings of the page as it stands read no
+    // date (nor anything else), is read further from a copy with its dots joined: its
+    // date is read, and lies where it is printed.
+    void dottedReceiptIsDated() {
+        const DottedReceipt receipt = dottedReceipt();
+        const QList<OCRLine> lines = OCRService::recognize(receipt.image);
+        const OCRLine* date = lineContaining(lines, QStringLiteral("14/03/2025"));
+        QVERIFY2(date, qPrintable(joined(lines)));
+        QVERIFY2(date->box.contains(receipt.dateCentre), qPrintable(joined(lines)));
     }
 
     void blankPageHasNoLines() {
