@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,10 +51,10 @@ QString lettersAndDigits(const QString& text) {
     return result;
 }
 
-// The line as the naming sees it: its letters' box in unit coordinates of the page,
-// origin bottom-left.
+// The line as the naming sees it, `line` with its box tightened to its letters (see
+// LineFilter::letterBox): that box in unit coordinates of the page, origin bottom-left.
 OCRLine asNamed(const Line& line, const QSize& page) {
-    const QRect box = LineFilter::letterBox(line);
+    const QRect& box = line.box;
     const double w = page.width(), h = page.height();
     return OCRLine{
         line.text,
@@ -161,14 +162,13 @@ QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const Eng
     for (Line& line : boxed)
         line.box = LineFilter::letterBox(line);
     const std::optional<LineFilter::Page> page = LineFilter::pageOf(boxed);
-    const auto isNoise = [&page](Line line) {
-        line.box = LineFilter::letterBox(line);
+    const auto isNoise = [&page](const Line& line) {
         return page && LineFilter::isNoise(line, *page);
     };
     std::vector<std::pair<double, qsizetype>> prominent;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const OCRLine named = asNamed(lines[i], image.size());
-        if (SmartNamer::isNameCandidate(named) && !isNoise(lines[i]))
+    for (qsizetype i = 0; i < boxed.size(); ++i) {
+        const OCRLine named = asNamed(boxed[i], image.size());
+        if (SmartNamer::isNameCandidate(named) && !isNoise(boxed[i]))
             prominent.emplace_back(SmartNamer::prominence(named), i);
     }
     std::stable_sort(prominent.begin(), prominent.end(),
@@ -176,17 +176,20 @@ QList<Line> readAgain(QList<Line> lines, const QImage& image, int dpi, const Eng
     prominent.resize(std::min(prominent.size(), size_t(readAgainCount)));
     std::vector<QRect> letters;
     for (const auto& [prominence, i] : prominent)
-        letters.push_back(LineFilter::letterBox(lines[i]));
+        letters.push_back(boxed[i].box);
     const std::vector<std::optional<Line>> read = readSideBySide(letters, image, dpi, engineOf);
-    const auto alone = [&read](size_t k) { return read[2 * k]; };
-    const auto larger = [&read](size_t k) { return read[2 * k + 1]; };
     for (size_t k = 0; k < prominent.size(); ++k) {
-        if (!alone(k) || !larger(k))
+        const std::optional<Line>& alone = read[2 * k];
+        const std::optional<Line>& larger = read[2 * k + 1];
+        if (!alone || !larger)
             continue;
         const qsizetype i = prominent[k].second;
-        const Line chosen = voted(lines[i], *alone(k), *larger(k));
-        if (!isNoise(chosen))
-            lines[i] = chosen;
+        Line chosen = voted(lines[i], *alone, *larger);
+        const QRect box = std::exchange(chosen.box, LineFilter::letterBox(chosen));
+        if (!isNoise(chosen)) {
+            chosen.box = box;
+            lines[i] = std::move(chosen);
+        }
     }
     return lines;
 }
