@@ -30,16 +30,19 @@ QThreadPool& turnPool() {
 }
 
 // A map with a 1 at the centre of every blob of ink that is sized like a character
-// (in any orientation); drawings and rules are mostly larger, joined blobs.
-cv::Mat characterCentres(const cv::Mat& gray) {
+// (in any orientation) once the picture is scaled by `scale`; drawings and rules are
+// mostly larger, joined blobs.
+cv::Mat characterCentres(const cv::Mat& gray, double scale) {
     cv::Mat ink, labels, stats, centroids;
     cv::threshold(gray, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     cv::Mat centres = cv::Mat::zeros(gray.size(), CV_8U);
     for (int i = 1; i < count; ++i) {
-        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        const int longer = std::max(w, h), shorter = std::min(w, h);
-        if (longer < 5 || longer > 60 || shorter < 2 || stats.at<int>(i, cv::CC_STAT_AREA) < 10)
+        const double w = stats.at<int>(i, cv::CC_STAT_WIDTH) * scale;
+        const double h = stats.at<int>(i, cv::CC_STAT_HEIGHT) * scale;
+        const double area = stats.at<int>(i, cv::CC_STAT_AREA) * scale * scale;
+        const double longer = std::max(w, h), shorter = std::min(w, h);
+        if (longer < 5 || longer > 60 || shorter < 2 || area < 10)
             continue;
         centres.at<uchar>(int(centroids.at<double>(i, 1)), int(centroids.at<double>(i, 0))) = 1;
     }
@@ -52,10 +55,9 @@ struct Window {
     int characters = -1;
 };
 
-Window textiestWindow(const cv::Mat& sums, int side) {
+Window textiestWindow(const cv::Mat& sums, int side, int step) {
     const int columns = sums.cols - 1, rows = sums.rows - 1;
     const int w = std::min(side, columns), h = std::min(side, rows);
-    const int step = 16;
     Window best;
     for (int y = 0;; y = std::min(y + step, rows - h)) {
         for (int x = 0;; x = std::min(x + step, columns - w)) {
@@ -86,18 +88,32 @@ QString confidentWords(const TesseractEngine::Line& line) {
 QImage FastLineRecognizer::sample(const QImage& picture) {
     if (picture.isNull())
         return {};
-    const QImage gray = readablePage(picture).image.convertToFormat(QImage::Format_Grayscale8);
+    // A page whose characters are small is enlarged for reading: its window is found at
+    // its own scale and only the window is enlarged. Other pages are prepared whole.
+    const FlatPage page = flatPage(picture);
+    const double scale = readableScale(page, readableCharacterHeight);
+    const bool enlarged = scale > 1;
+    const QImage gray =
+        (enlarged ? page.image
+                  : readablePart(page, page.image.rect(), readableCharacterHeight).image)
+            .convertToFormat(QImage::Format_Grayscale8);
+    const double toSample = enlarged ? scale : 1;
     cv::Mat sums;
-    cv::integral(characterCentres(grayView(gray)), sums, CV_32S);
+    cv::integral(characterCentres(grayView(gray), toSample), sums, CV_32S);
     // The smallest window that holds enough characters to judge; the largest otherwise.
+    const int step = std::max(1, int(std::lround(16 / toSample)));
     Window window;
     for (int side = minimumSampleSide; side <= maximumSampleSide; side += 64) {
-        window = textiestWindow(sums, side);
+        window = textiestWindow(sums, std::max(1, int(std::lround(side / toSample))), step);
         if (window.characters >= sampleCharacters)
             break;
     }
     const cv::Rect& r = window.rect;
-    return gray.copy(r.x, r.y, r.width, r.height);
+    const QRect area(r.x, r.y, r.width, r.height);
+    if (enlarged)
+        return readablePart(page, area, readableCharacterHeight)
+            .image.convertToFormat(QImage::Format_Grayscale8);
+    return gray.copy(area);
 }
 
 QList<QRect> FastLineRecognizer::strips(const QImage& gray, int count) {

@@ -135,37 +135,51 @@ std::optional<double> characterHeight(const QImage& gray) {
     return double(heights[heights.size() / 2]) / shrink;
 }
 
-QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targetHeights) {
-    QList<ReadablePage> pages;
-    if (isBilevel(image)) {
-        pages.fill({image, QTransform(), 1}, targetHeights.size());
-        return pages;
-    }
+FlatPage flatPage(const QImage& image) {
+    if (isBilevel(image))
+        return {image, std::nullopt};
     const QImage gray = grayOnWhite(image);
     const std::optional<double> height = characterHeight(gray);
-    if (!height) {
-        pages.fill({gray, QTransform(), 1}, targetHeights.size());
-        return pages;
-    }
-    const cv::Mat pixels = flattened(grayView(gray), *height);
+    if (!height)
+        return {gray, std::nullopt};
+    return {grayImage(flattened(grayView(gray), *height)), height};
+}
+
+double readableScale(const FlatPage& page, double targetHeight) {
+    if (!page.characterHeight)
+        return 1;
+    const double scale = std::clamp(targetHeight / *page.characterHeight, 0.25, 4.0);
+    return scale > 1 / smallestScaleStep && scale < smallestScaleStep ? 1 : scale;
+}
+
+ReadablePage readablePart(const FlatPage& page, const QRect& area, double targetHeight) {
+    const QRect part = area.intersected(page.image.rect());
+    const QTransform offset = QTransform::fromTranslate(part.x(), part.y());
+    const QImage pixels = part == page.image.rect() ? page.image : page.image.copy(part);
+    const double scale = readableScale(page, targetHeight);
+    if (!page.characterHeight || pixels.isNull())
+        return {pixels, offset, 1};
+    if (scale == 1)
+        return {withThinStrokesStrengthened(pixels, *page.characterHeight), offset, 1};
+    const cv::Mat scaled = resizedBy(grayView(pixels), scale);
+    const double sx = double(pixels.width()) / scaled.cols;
+    const double sy = double(pixels.height()) / scaled.rows;
+    return {withThinStrokesStrengthened(grayImage(scaled), *page.characterHeight / sx),
+            QTransform::fromScale(sx, sy) * offset, 1 / sx};
+}
+
+QList<ReadablePage> readablePages(const QImage& image, const QList<double>& targetHeights) {
+    const FlatPage page = flatPage(image);
+    QList<ReadablePage> pages;
     QList<double> scales;
     for (const double targetHeight : targetHeights) {
-        double scale = std::clamp(targetHeight / *height, 0.25, 4.0);
-        if (scale > 1 / smallestScaleStep && scale < smallestScaleStep)
-            scale = 1;
+        const double scale = readableScale(page, targetHeight);
         // Two heights that come to the same scale share their copy.
         if (const qsizetype same = scales.indexOf(scale); same >= 0) {
             const ReadablePage shared = pages.at(same);
             pages.append(shared);
-        } else if (scale == 1) {
-            pages.append(
-                {withThinStrokesStrengthened(grayImage(pixels), *height), QTransform(), 1});
         } else {
-            const cv::Mat scaled = resizedBy(pixels, scale);
-            const double sx = double(pixels.cols) / scaled.cols;
-            const double sy = double(pixels.rows) / scaled.rows;
-            pages.append({withThinStrokesStrengthened(grayImage(scaled), *height / sx),
-                          QTransform::fromScale(sx, sy), 1 / sx});
+            pages.append(readablePart(page, page.image.rect(), targetHeight));
         }
         scales.append(scale);
     }

@@ -27,6 +27,24 @@ inline constexpr double readableCharacterHeight = 25;
 // `targetHeight` pixels. Transparent parts read as white paper. Pure function, any thread.
 ReadablePage readablePage(const QImage& image, double targetHeight = readableCharacterHeight);
 
+// A page measured and its shading divided out, not yet scaled: what readablePage scales
+// for each height. A bilevel page, or one with too few characters to measure, is kept as
+// it is (gray) and read at its own size.
+struct FlatPage {
+    QImage image;                          // 8-bit gray, or the bilevel input as it is
+    std::optional<double> characterHeight; // none: read as it is
+};
+FlatPage flatPage(const QImage& image);
+
+// The pixels of the page's copy per pixel of `page` when its characters are scaled to about
+// `targetHeight` (1 within a small step of it, and for a page read as it is).
+double readableScale(const FlatPage& page, double targetHeight);
+
+// The part `area` (in the page's pixels) of `page` prepared for reading as readablePage
+// prepares a whole page; `toOriginal` maps into the whole page. Preparing only a part spares
+// enlarging the rest. Pure function, any thread.
+ReadablePage readablePart(const FlatPage& page, const QRect& area, double targetHeight);
+
 // The page prepared for reading at each of `targetHeights`, in their order, as
 // readablePage prepares it for each: its characters measured and its shading divided out
 // once for all of them. Pure function, any thread.

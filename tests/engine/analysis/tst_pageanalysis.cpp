@@ -5,6 +5,7 @@
 #include "engine/imaging/ImageFilters.h"
 #include "engine/support/PageFixtures.h"
 #include "engine/support/TextPage.h"
+#include "engine/text/ReadablePage.h"
 
 #include <QPainter>
 #include <QTest>
@@ -351,6 +352,28 @@ private Q_SLOTS:
                 QCOMPARE(picture.pixelColor(0, strip.top()).value(), 255);
         }
         QCOMPARE(top, picture.isNull() ? 0 : picture.height());
+    }
+
+    // The orientation reads a window of text prepared for reading: small print enlarged
+    // (only the window is), large print reduced, print of the readable size as it is.
+    void sampleIsTextOfTheReadableSize_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("small print") << 9;
+        QTest::newRow("readable print") << 34;
+        QTest::newRow("large print") << 70;
+    }
+    void sampleIsTextOfTheReadableSize() {
+        QFETCH(int, pixelSize);
+        const QImage page = fixtures::textPage(
+            QSize(1400, 1000), fixtures::proseLines(1000 / (2 * pixelSize)), pixelSize);
+        const QImage sample = FastLineRecognizer::sample(page);
+        QCOMPARE(sample.format(), QImage::Format_Grayscale8);
+        QVERIFY(std::max(sample.width(), sample.height()) <=
+                FastLineRecognizer::maximumSampleSide + 4);
+        const std::optional<double> height = characterHeight(sample);
+        QVERIFY(height);
+        QVERIFY2(*height > 0.7 * readableCharacterHeight && *height < 1.3 * readableCharacterHeight,
+                 qPrintable(QString::number(*height)));
     }
 
     void blankPageKeepsItsOrientation() {

@@ -135,6 +135,60 @@ private Q_SLOTS:
         }
     }
 
+    // A part of the page is prepared as the same part of the whole page: at the whole
+    // page's scale, mapped into the page where the part lies, with the same pixels away
+    // from its edges. Enlarged, reduced, as it is, read as it is (blank), and a part
+    // reaching past the page's edge (clipped to the page).
+    void partAsInTheWholePage_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("enlarged") << 12 << QRect(40, 48, 160, 120);
+        QTest::newRow("reduced") << 90 << QRect(400, 360, 800, 720);
+        QTest::newRow("as it is") << 34 << QRect(136, 102, 340, 238);
+        QTest::newRow("blank") << 0 << QRect(100, 100, 200, 200);
+        QTest::newRow("past the edge") << 12 << QRect(200, 300, 400, 400);
+    }
+    void partAsInTheWholePage() {
+        QFETCH(int, pixelSize);
+        QFETCH(QRect, area);
+        const QImage page = pixelSize > 0
+                                ? fixtures::textPage(QSize(pixelSize * 25, pixelSize * 30),
+                                                     fixtures::proseLines(10), pixelSize)
+                                : fixtures::textPage(QSize(500, 600), {}, 20);
+        const FlatPage flat = flatPage(page);
+        const ReadablePage whole = readablePart(flat, flat.image.rect(), readableCharacterHeight);
+        const ReadablePage part = readablePart(flat, area, readableCharacterHeight);
+        const QRect inPage = area.intersected(page.rect());
+        QCOMPARE(part.scale == 1, whole.scale == 1);
+        QVERIFY2(std::abs(part.scale / whole.scale - 1) < 0.02,
+                 qPrintable(QString::number(part.scale)));
+        const QPointF topLeft = part.toOriginal.map(QPointF(0, 0));
+        const QPointF bottomRight =
+            part.toOriginal.map(QPointF(part.image.width(), part.image.height()));
+        QVERIFY(std::abs(topLeft.x() - inPage.left()) < 0.5 &&
+                std::abs(topLeft.y() - inPage.top()) < 0.5);
+        QVERIFY2(std::abs(bottomRight.x() - inPage.right() - 1) < 0.5 &&
+                     std::abs(bottomRight.y() - inPage.bottom() - 1) < 0.5,
+                 qPrintable(QStringLiteral("%1,%2").arg(bottomRight.x()).arg(bottomRight.y())));
+        // Away from the part's edges its pixels are those of the whole page there.
+        const QPointF origin = whole.toOriginal.inverted().map(QPointF(inPage.topLeft()));
+        const int margin = 4;
+        double difference = 0;
+        int pixels = 0;
+        for (int y = margin; y < part.image.height() - margin; ++y)
+            for (int x = margin; x < part.image.width() - margin; ++x) {
+                const int wx = int(std::lround(origin.x() + x)),
+                          wy = int(std::lround(origin.y() + y));
+                if (wx >= whole.image.width() || wy >= whole.image.height())
+                    continue;
+                difference += std::abs(part.image.pixelColor(x, y).value() -
+                                       whole.image.pixelColor(wx, wy).value());
+                ++pixels;
+            }
+        QVERIFY(pixels > 0);
+        QVERIFY2(difference / pixels < 6, qPrintable(QString::number(difference / pixels)));
+    }
+
     // Dot-matrix print at the readable size: two strokes of a character's height, each a
     // column of 3-pixel dots a pixel apart, with the usual gap between two characters.
     // Joined, each stroke is one blob of ink and the two characters stay apart.
